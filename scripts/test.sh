@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs every test:
+# the unit tests in a sanitizer build (build-asan/), the end-to-end tests against build/brim.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/deps.sh
+
+jobs=$(nproc)
+cmake -S . -B build -G Ninja >/dev/null
+cmake --build build -j "$jobs"
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRIM_SANITIZE=ON -DBRIM_BENCHMARKS=OFF >/dev/null
+cmake --build build-asan -j "$jobs"
+
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+if ctest --test-dir build -N -L e2e | grep -q 'Total Tests: [1-9]'; then
+  ctest --test-dir build -L e2e --output-on-failure -j "$jobs"
+fi
+ctest --test-dir build-asan -L unit --output-on-failure -j "$jobs"
