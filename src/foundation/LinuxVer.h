@@ -1,0 +1,21 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Naming of a Linux system for the log header, in the shape of the Windows name:
+// "Debian GNU/Linux 12 (bookworm) (Build 6.1.0-18-amd64)".
+
+// The PRETTY_NAME value of an os-release text with its quotes removed; none when the text has no such line or
+// its value is empty.
+std::optional<std::string> OSReleasePrettyName(std::string_view osRelease);
+
+// The distribution's pretty name from an os-release text, or the kernel's system name when there is no such
+// text or it names nothing, followed by " (Build " + kernel release + ")".
+std::string LinuxOSText(const std::optional<std::string>& osRelease, std::string_view systemName,
+                        std::string_view kernelRelease);
+
+// The running system's text: the distribution's pretty name from /etc/os-release (or /usr/lib/os-release),
+// the kernel's system name when neither names it; empty when the kernel cannot be queried.
+std::string LinuxOSName();
