@@ -81,9 +81,9 @@ std::string CPUName() {
     uint32_t highestExtended = __get_cpuid_max(ExtendedLeafBase, nullptr);
     std::array<uint32_t, 12> registers{};
     if (highestExtended >= ExtendedLeafBase + 4) {
-        for (uint32_t leaf = 0; leaf < 3; ++leaf) {
+        for (std::size_t leaf = 0; leaf < 3; ++leaf) {
             uint32_t* r = &registers[leaf * 4];
-            __cpuid(ExtendedLeafBase + 2 + leaf, r[0], r[1], r[2], r[3]);
+            __cpuid(ExtendedLeafBase + 2 + static_cast<uint32_t>(leaf), r[0], r[1], r[2], r[3]);
         }
     }
     return BrandStringFrom(highestExtended, registers);
