@@ -1,0 +1,51 @@
+#include "platform/MessageBox.h"
+
+#include <cstdio>
+
+#include <SDL.h>
+
+namespace platform {
+
+namespace {
+
+bool HeadlessFlag = false;
+
+void WriteToStandardError(const std::string& title, const std::string& text) {
+    std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
+    std::fflush(stderr);
+}
+
+} // namespace
+
+void SetHeadless(bool headless) {
+    HeadlessFlag = headless;
+}
+
+bool Headless() {
+    return HeadlessFlag;
+}
+
+void ShowErrorBox(const std::string& title, const std::string& text) {
+    if (!HeadlessFlag &&
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr) == 0)
+        return;
+    WriteToStandardError(title, text);
+}
+
+bool AskRetryOrCancel(const std::string& title, const std::string& text) {
+    enum { Retry = 1, Cancel = 2 };
+    if (!HeadlessFlag) {
+        const SDL_MessageBoxButtonData buttons[] = {
+            {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, Cancel, "Cancel"},
+            {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, Retry, "Retry"},
+        };
+        SDL_MessageBoxData box{
+            SDL_MESSAGEBOX_ERROR, nullptr, title.c_str(), text.c_str(), 2, buttons, nullptr};
+        int chosen = 0;
+        if (SDL_ShowMessageBox(&box, &chosen) == 0) return chosen == Retry;
+    }
+    WriteToStandardError(title, text);
+    return false;
+}
+
+} // namespace platform

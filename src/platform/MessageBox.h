@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+// Modal message boxes. In headless mode (set from the command line, or when no display can show a box) the
+// box is written to standard error and answered with its default button.
+namespace platform {
+
+void SetHeadless(bool headless);
+bool Headless();
+
+// A box with one OK button and an error icon.
+void ShowErrorBox(const std::string& title, const std::string& text);
+// A box with an error icon and the buttons Retry and Cancel; true when the player chose Retry. Headless, the
+// answer is Cancel.
+bool AskRetryOrCancel(const std::string& title, const std::string& text);
+
+} // namespace platform

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "render/TexSurface.h"
+
+// The picture descriptions of the Textures section of the script lines: the lines after the one that follows
+// "-- START Textures.lua", up to "-- END Textures.lua" (or the last line), that begin with "{". Each holds
+// its fields in a fixed order, each ended by ";":
+//   {name="a.png";Texture="atlas";PosX=0;PosY=0;Width=32;Height=32;Rotate=False;Compress=False;
+// Throws EConvertError for Rotate or Compress text that is not a boolean.
+TPictureList ReadTexturesSection(const std::vector<std::string>& lines);

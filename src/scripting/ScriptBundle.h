@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The script bundle "AllLua.luac": the script text, each line followed by CR LF, scrambled as a whole with
+// the single-key block scrambler under the bundle pass word. No header, length or checksum: the bundle is as
+// long as the text.
+
+// The pass word of the setting "bundle_password"; "talvim" unless an operator changed it.
+std::string BundlePassWord();
+
+// Scrambling and unscrambling are the same operation.
+std::string ScrambleBundle(std::string bytes, std::string_view passWord);
+
+// The lines of a text, split at CR LF, CR or LF; a zero byte ends the text, and a line break at the end gives
+// no extra empty line.
+std::vector<std::string> SplitScriptLines(std::string_view text);
+// Each line followed by CR LF.
+std::string JoinScriptLines(const std::vector<std::string>& lines);

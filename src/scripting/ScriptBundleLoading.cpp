@@ -1,0 +1,149 @@
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
+#include "foundation/BrimLogEngine.h"
+#include "foundation/BrimParser.h"
+#include "foundation/Shutdown.h"
+#include "foundation/TextConversions.h"
+#include "platform/FileSystem.h"
+#include "platform/UserFolders.h"
+#include "render/TexturesSection.h"
+#include "scripting/ScriptArgs.h"
+#include "scripting/ScriptBundle.h"
+#include "shell/MainForm.h"
+
+namespace {
+
+// The whole file; a file that cannot be read is an engine error that ends the run.
+std::string ReadFile(const std::string& path) {
+    errno = 0;
+    std::optional<std::string> bytes = platform::ReadWholeFile(path);
+    if (!bytes)
+        throw std::system_error(errno ? errno : EIO, std::generic_category(),
+                                "Cannot open file \"" + path + "\"");
+    return std::move(*bytes);
+}
+
+std::vector<std::string> ReadLines(const std::string& path) {
+    return SplitScriptLines(ReadFile(path));
+}
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+bool EndsWithIgnoringCase(std::string_view text, std::string_view end) {
+    return text.size() >= end.size() && SameIgnoringCase(text.substr(text.size() - end.size()), end);
+}
+
+} // namespace
+
+void TMainForm::CreateResources_Testing() {
+    // The start-up step runs once; a script that calls it again gets nothing done.
+    if (ScriptHost) return;
+    {
+        std::filesystem::path earlier = std::filesystem::current_path();
+        platform::SetCurrentFolder(AppDir);
+        ScriptHost = std::make_unique<TMyLua>(false);
+        platform::SetCurrentFolder(earlier.string());
+    }
+    ScriptHost->PublishObjectMethods(*this);
+
+    std::vector<std::string> lines;
+    if (platform::FileExists(DataDir + "AllLua.lua")) {
+        lines = ReadLines(DataDir + "AllLua.lua");
+        platform::ReplaceFileAtomically(DataDir + "AllLua.luac",
+                                        ScrambleBundle(JoinScriptLines(lines), BundlePassWord()));
+    } else if (platform::FileExists(DataDir + "AllLua.luac")) {
+        lines = SplitScriptLines(ScrambleBundle(ReadFile(DataDir + "AllLua.luac"), BundlePassWord()));
+    } else {
+        LogEngine->LogHint("data\\AllLua.lua not exist ");
+        ShutDown(0);
+    }
+
+    GameTitle.clear();
+    if (platform::FileExists(DataDir + "Game title.txt")) {
+        TBrimParser title;
+        title.LoadFromFile(DataDir + "Game title.txt");
+        if (!title.Children().empty())
+            if (const TBrimXMLTag* tag = title.Children().front()->FindChild("GameTitle"))
+                GameTitle = tag->Text();
+    }
+
+    if (platform::DirectoryExists(DataDir) && platform::FileExists(DataDir + "sounds\\soundsID.lua")) {
+        std::vector<std::string> sounds = ReadLines(DataDir + "sounds\\soundsID.lua");
+        lines.insert(lines.end(), sounds.begin(), sounds.end());
+    }
+
+    PictureList = ReadTexturesSection(lines);
+    ScriptHost->Start(lines);
+}
+
+int TMainForm::LoadLuas(lua_State* L) {
+    if (script::ArgCount(L) > 2) {
+        std::string items = script::ArgText(L, 3);
+        size_t start = 0;
+        for (size_t end = items.find(';'); end != std::string::npos;
+             start = end + 1, end = items.find(';', start)) {
+            std::string item = items.substr(start, end - start);
+            size_t equals = item.find('=');
+            if (equals == std::string::npos) continue;
+            std::string key = item.substr(0, equals);
+            std::string value = item.substr(equals + 1);
+            if (key == "ProjectName")
+                ProjectName = value;
+            else if (key == "DetalizationMode" && LogEngine->DefaultLogFile)
+                LogEngine->DefaultLogFile->DetalizationMode = static_cast<uint8_t>(StrToInt(value));
+        }
+    }
+    std::string appData = platform::AppDataFolder();
+    ProgramFolder = platform::ProgramFolder();
+    SaveFolder = ProgramFolder;
+    if (!appData.empty()) {
+        std::string folder = appData + "\\Brimvale\\" + ProjectName;
+        if (!platform::CreateFolders(folder))
+            throw std::system_error(errno ? errno : EIO, std::generic_category(),
+                                    "Unable to create directory \"" + folder + "\"");
+        SaveFolder = folder + "\\";
+    }
+    LogEngine->DefaultLogFile = LogEngine->AddLogFile(SaveFolder + ProjectName + ".log");
+    return 0;
+}
+
+int TMainForm::ReLoadLua(lua_State*) {
+    std::vector<std::string> names{"BrimInterfaceTemplatesEngine.lua"};
+    for (const std::string& name : platform::ListFolder(".")) {
+        if (!EndsWithIgnoringCase(name, ".lua") || platform::DirectoryExists(name)) continue;
+        if (name == "AllLua.lua" || name == "AllLua.luac") continue;
+        if (std::any_of(names.begin(), names.end(),
+                        [&](const std::string& n) { return SameIgnoringCase(n, name); }))
+            continue;
+        names.push_back(name);
+    }
+    std::vector<std::string> combined;
+    for (const std::string& name : names) {
+        std::vector<std::string> lines = ReadLines(name);
+        combined.insert(combined.end(), lines.begin(), lines.end());
+        LogEngine->LogHint("LoadFromFile " + name);
+    }
+    std::string text = JoinScriptLines(combined);
+    platform::ReplaceFileAtomically("AllLua.lua", text);
+    ScriptHost->RunText(text);
+    ScriptHost->SendKeyDown(116, 0);
+    return 0;
+}
+
+int TMainForm::GetDialogList(lua_State* L) {
+    std::string result;
+    std::string folder = ProgramFolder + "History";
+    if (platform::DirectoryExists(folder))
+        for (const std::string& name : platform::ListFolder(folder))
+            if (platform::DirectoryExists(folder + "/" + name)) result += name + ";";
+    script::PushText(L, result);
+    return 1;
+}

@@ -1,0 +1,38 @@
+#include "shell/ErrorReport.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <typeinfo>
+
+#include "foundation/BrimLogEngine.h"
+#include "foundation/Shutdown.h"
+#include "platform/MessageBox.h"
+
+namespace {
+
+std::string KindOf(const std::exception& error) {
+    const char* mangled = typeid(error).name();
+    int status = 0;
+    std::unique_ptr<char, decltype(&std::free)> name(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
+                                                     &std::free);
+    return status == 0 && name ? name.get() : mangled;
+}
+
+} // namespace
+
+void ReportFatalError(std::exception_ptr error) {
+    std::string text;
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        text = "Exception " + KindOf(e) + ".\n" + e.what();
+    } catch (...) {
+        text = "Exception of an unknown kind.";
+    }
+    if (LogEngine && platform::Headless()) LogEngine->LogError("Application Error: " + text);
+    platform::ShowErrorBox("Application Error", text);
+    ShutDown(1);
+}

@@ -1,0 +1,8 @@
+#pragma once
+
+#include <exception>
+
+// The top-level error report, the one place where every fatal error of the engine ends: a modal box titled
+// "Application Error" that names the kind of error and gives its text (headless: standard error and the log),
+// then the way out with exit code 1.
+[[noreturn]] void ReportFatalError(std::exception_ptr error);
