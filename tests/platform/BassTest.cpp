@@ -1,0 +1,212 @@
+#include "platform/Bass.h"
+
+#include "ToneFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using namespace platform;
+
+namespace {
+
+constexpr uint64_t kBytesPerFrame = 8;
+
+void Sleep(int milliseconds) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+// A run of output frames that are not silent.
+struct Segment {
+    size_t start = 0;
+    size_t end = 0;
+    float peak = 0;
+    size_t Length() const { return end - start; }
+};
+
+class BassTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = fs::temp_directory_path() / ("brim-bass-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root);
+        fs::create_directories(root);
+    }
+    void TearDown() override {
+        BASS_Free();
+        ::unsetenv("SDL_AUDIODRIVER");
+        ::unsetenv("SDL_DISKAUDIOFILE");
+        fs::remove_all(root);
+    }
+    std::string Path(const std::string& name) const { return (root / name).string(); }
+
+    // The disk driver writes the mixed output, at real-time pace, to a file of raw stereo float frames.
+    void OpenDiskOutput() {
+        ::setenv("SDL_AUDIODRIVER", "disk", 1);
+        ::setenv("SDL_DISKAUDIOFILE", Path("output.raw").c_str(), 1);
+        ASSERT_TRUE(BASS_Init(-1, 44100, 0, nullptr, nullptr));
+    }
+    size_t FramesWritten() const {
+        std::error_code error;
+        return static_cast<size_t>(fs::file_size(root / "output.raw", error)) / kBytesPerFrame;
+    }
+    // Closes the output and cuts what it wrote into the runs of sound, joining gaps shorter than the sine's
+    // zero crossings.
+    std::vector<Segment> CloseAndReadSegments() {
+        BASS_Free();
+        std::ifstream in(Path("output.raw"), std::ios::binary);
+        std::vector<float> samples;
+        float frame[2];
+        while (in.read(reinterpret_cast<char*>(frame), sizeof frame))
+            samples.insert(samples.end(), frame, frame + 2);
+        std::vector<Segment> segments;
+        for (size_t i = 0; i < samples.size() / 2; ++i) {
+            float level = std::max(std::abs(samples[2 * i]), std::abs(samples[2 * i + 1]));
+            if (level < 1e-4f) continue;
+            if (segments.empty() || i - segments.back().end > 64) segments.push_back({i, i, 0});
+            segments.back().end = i + 1;
+            segments.back().peak = std::max(segments.back().peak, level);
+        }
+        return segments;
+    }
+    HSTREAM Tone(const std::string& name, double seconds, float amplitude) {
+        tonefiles::WriteTone(Path(name), tonefiles::kWav, 44100, 1, std::llround(seconds * 44100), amplitude);
+        return BASS_StreamCreateFile(false, Path(name).c_str(), 0, 0, 0);
+    }
+
+    fs::path root;
+};
+
+TEST_F(BassTest, WithoutAnAudioDeviceInitFailsAndEveryCallIsHarmless) {
+    ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    tonefiles::WriteTone(Path("tone.wav"), tonefiles::kWav, 44100, 1, 4410, 0.5f);
+    EXPECT_FALSE(BASS_Init(-1, 44100, 0, nullptr, nullptr));
+    EXPECT_EQ(BASS_StreamCreateFile(false, Path("tone.wav").c_str(), 0, 0, 0), 0u);
+    EXPECT_EQ(BASS_ChannelGetLength(0, BASS_POS_BYTE), 0u);
+    EXPECT_EQ(BASS_ChannelBytes2Seconds(0, 0), 0.0);
+    EXPECT_FALSE(BASS_ChannelSetAttribute(0, BASS_ATTRIB_VOL, 1.0f));
+    EXPECT_FALSE(BASS_ChannelPlay(0, true));
+    EXPECT_FALSE(BASS_ChannelStop(1));
+    EXPECT_FALSE(BASS_ChannelSetPosition(1, 0, BASS_POS_BYTE));
+    EXPECT_FALSE(BASS_StreamFree(1));
+    EXPECT_FALSE(BASS_Pause());
+    EXPECT_FALSE(BASS_Start());
+}
+
+TEST_F(BassTest, StreamsReportTheirLengthAndHandlesAreNeverReused) {
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_TRUE(BASS_Init(-1, 44100, 0, nullptr, nullptr));
+    EXPECT_TRUE(BASS_Init(-1, 44100, 0, nullptr, nullptr));
+    fs::create_directories(root / "Sounds");
+    tonefiles::WriteTone(Path("Sounds/Click.WAV"), tonefiles::kWav, 22050, 1, 11025, 0.5f);
+    tonefiles::WriteTone(Path("music.ogg"), tonefiles::kVorbis, 48000, 2, 72000, 0.5f);
+
+    HSTREAM click = BASS_StreamCreateFile(false, (Path("sounds") + "\\click.wav").c_str(), 0, 0, 0);
+    HSTREAM music = BASS_StreamCreateFile(false, Path("music.ogg").c_str(), 0, 0, 0);
+    ASSERT_NE(click, 0u);
+    ASSERT_NE(music, 0u);
+    EXPECT_NE(click, music);
+    EXPECT_EQ(BASS_ChannelGetLength(click, BASS_POS_BYTE), 22050 * kBytesPerFrame);
+    EXPECT_DOUBLE_EQ(BASS_ChannelBytes2Seconds(click, BASS_ChannelGetLength(click, BASS_POS_BYTE)), 0.5);
+    EXPECT_DOUBLE_EQ(BASS_ChannelBytes2Seconds(music, BASS_ChannelGetLength(music, BASS_POS_BYTE)), 1.5);
+
+    EXPECT_TRUE(BASS_StreamFree(click));
+    EXPECT_FALSE(BASS_StreamFree(click));
+    EXPECT_EQ(BASS_ChannelGetLength(click, BASS_POS_BYTE), 0u);
+    EXPECT_FALSE(BASS_ChannelPlay(click, true));
+    HSTREAM again = BASS_StreamCreateFile(false, Path("sounds/click.wav").c_str(), 0, 0, 0);
+    EXPECT_NE(again, 0u);
+    EXPECT_NE(again, click);
+    EXPECT_NE(again, music);
+
+    EXPECT_EQ(BASS_StreamCreateFile(false, Path("missing.wav").c_str(), 0, 0, 0), 0u);
+    EXPECT_EQ(BASS_StreamCreateFile(false, Path("music.ogg").c_str(), 0, 0, 4), 0u);
+    EXPECT_EQ(BASS_StreamCreateFile(false, Path("music.ogg").c_str(), 10, 0, 0), 0u);
+
+    BASS_Free();
+    ASSERT_TRUE(BASS_Init(-1, 44100, 0, nullptr, nullptr));
+    EXPECT_EQ(BASS_ChannelGetLength(music, BASS_POS_BYTE), 0u);
+    HSTREAM afterReopen = BASS_StreamCreateFile(false, Path("music.ogg").c_str(), 0, 0, 0);
+    EXPECT_GT(afterReopen, again);
+}
+
+TEST_F(BassTest, APlayedSoundReachesTheOutputWhenPlayedAndAtItsLevel) {
+    OpenDiskOutput();
+    HSTREAM tone = Tone("tone.wav", 0.3, 0.5f);
+    ASSERT_NE(tone, 0u);
+    Sleep(100);
+    size_t framesBeforePlay = FramesWritten();
+    ASSERT_TRUE(BASS_ChannelPlay(tone, true));
+    Sleep(500);
+    std::vector<Segment> segments = CloseAndReadSegments();
+    ASSERT_EQ(segments.size(), 1u);
+    // Everything written before the call is silent; the sound starts within the device's few buffers.
+    EXPECT_GE(segments[0].start, framesBeforePlay);
+    EXPECT_LE(segments[0].start, framesBeforePlay + 5 * 1024);
+    EXPECT_NEAR(static_cast<double>(segments[0].Length()), 13230.0, 64.0);
+    EXPECT_NEAR(segments[0].peak, 0.5f, 0.001f);
+}
+
+TEST_F(BassTest, StopSilencesAndSetPositionRewinds) {
+    OpenDiskOutput();
+    HSTREAM tone = Tone("tone.wav", 0.4, 0.5f);
+    ASSERT_TRUE(BASS_ChannelPlay(tone, true));
+    Sleep(150);
+    ASSERT_TRUE(BASS_ChannelStop(tone));
+    ASSERT_TRUE(BASS_ChannelSetPosition(tone, 0, BASS_POS_BYTE));
+    Sleep(150);
+    ASSERT_TRUE(BASS_ChannelPlay(tone, false));
+    Sleep(600);
+    std::vector<Segment> segments = CloseAndReadSegments();
+    ASSERT_EQ(segments.size(), 2u);
+    EXPECT_LT(segments[0].Length(), 17640u - 1000);
+    EXPECT_GT(segments[1].start - segments[0].end, 4410u);
+    EXPECT_NEAR(static_cast<double>(segments[1].Length()), 17640.0, 64.0);
+}
+
+TEST_F(BassTest, PausingTheOutputHoldsTheSoundWhereItWas) {
+    OpenDiskOutput();
+    HSTREAM tone = Tone("tone.wav", 0.4, 0.5f);
+    ASSERT_TRUE(BASS_ChannelPlay(tone, true));
+    Sleep(150);
+    ASSERT_TRUE(BASS_Pause());
+    Sleep(300);
+    ASSERT_TRUE(BASS_Start());
+    Sleep(600);
+    std::vector<Segment> segments = CloseAndReadSegments();
+    ASSERT_EQ(segments.size(), 2u);
+    EXPECT_GT(segments[1].start - segments[0].end, 8820u);
+    EXPECT_NEAR(static_cast<double>(segments[0].Length() + segments[1].Length()), 17640.0, 128.0);
+}
+
+TEST_F(BassTest, VolumeScalesTheLevelAndTheMixIsClipped) {
+    OpenDiskOutput();
+    HSTREAM half = Tone("half.wav", 0.15, 0.5f);
+    HSTREAM loud = Tone("loud.wav", 0.15, 0.5f);
+    HSTREAM first = Tone("first.wav", 0.15, 0.8f);
+    HSTREAM second = Tone("second.wav", 0.15, 0.8f);
+    ASSERT_TRUE(BASS_ChannelSetAttribute(half, BASS_ATTRIB_VOL, 0.5f));
+    ASSERT_TRUE(BASS_ChannelSetAttribute(loud, BASS_ATTRIB_VOL, 1.5f));
+    ASSERT_TRUE(BASS_ChannelPlay(half, true));
+    Sleep(300);
+    ASSERT_TRUE(BASS_ChannelPlay(loud, true));
+    Sleep(300);
+    ASSERT_TRUE(BASS_ChannelPlay(first, true));
+    ASSERT_TRUE(BASS_ChannelPlay(second, true));
+    Sleep(300);
+    std::vector<Segment> segments = CloseAndReadSegments();
+    ASSERT_EQ(segments.size(), 3u);
+    EXPECT_NEAR(segments[0].peak, 0.25f, 0.001f);
+    EXPECT_NEAR(segments[1].peak, 0.75f, 0.001f);
+    EXPECT_EQ(segments[2].peak, 1.0f);
+}
+
+} // namespace
