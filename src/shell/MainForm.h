@@ -32,6 +32,14 @@ public:
 
     // The script's error box (src/scripting/ScriptErrorAlert.cpp).
     int ShowErrorAlert(lua_State* L);
+
+    // Sound (src/sound/ScriptSound.cpp).
+    int PlaySound(lua_State* L);
+    int LoadSound(lua_State* L);
+    int SetVolumeSound(lua_State* L);
+    int InitSound(lua_State* L);
+    int FreeSounds(lua_State* L);
+    int StopSound(lua_State* L);
 };
 
 // Process-wide values of the main form's module.
