@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ScriptTestSupport.h"
+#include "foundation/TextConversions.h"
+#include "scripting/MyLua.h"
+#include "scripting/ScriptError.h"
+
+namespace {
+
+// A script whose callbacks write their arguments, joined by ",", into the global "got".
+const std::vector<std::string> RecordingScript{
+    "function record(...) local t = {} for i = 1, select('#', ...) do t[i] = tostring((select(i, ...))) end",
+    "  got = table.concat(t, ',') end",
+    "function A_Init(...) record(...) end",
+    "function A_Loading(...) record(...) end",
+    "function A_Update(...) record(...) end",
+    "function A_MouseMove(...) record(...) end",
+    "function A_MouseDown(...) record(...) end",
+    "function A_MouseUp(...) record(...) end",
+    "function A_MouseWhell(...) record(...) end",
+    "function A_KeyDown(...) record(...) if select(1, ...) == 27 then error('escape') end end",
+};
+
+std::vector<std::string> NumberedLines(size_t count) {
+    std::vector<std::string> lines;
+    for (size_t i = 1; i <= count; ++i)
+        lines.push_back("x" + std::to_string(i) + " = " + std::to_string(i));
+    return lines;
+}
+
+} // namespace
+
+class MyLuaTest : public ScriptRuntimeTest {
+protected:
+    void SetUp() override {
+        ScriptRuntimeTest::SetUp();
+        host = std::make_unique<TMyLua>(false);
+    }
+    void TearDown() override {
+        host.reset();
+        ScriptRuntimeTest::TearDown();
+    }
+    std::string Got() {
+        lua_getglobal(host->State(), "got");
+        const char* text = lua_tostring(host->State(), -1);
+        std::string value = text ? text : "nil";
+        lua_pop(host->State(), 1);
+        return value;
+    }
+    // The report of the fatal error that Start raises for the lines.
+    std::string ReportOf(const std::vector<std::string>& lines) {
+        try {
+            host->Start(lines);
+        } catch (const EScriptError& error) {
+            return error.what();
+        }
+        ADD_FAILURE() << "no error";
+        return {};
+    }
+
+    std::unique_ptr<TMyLua> host;
+};
+
+TEST_P(MyLuaTest, CallbacksReceiveTheirArgumentsInOrder) {
+    host->Start(RecordingScript);
+    EXPECT_EQ(host->ScriptLines(), RecordingScript);
+    host->StartEngine(1500, "alpha;beta;", "level3", 4000000000.0);
+    EXPECT_EQ(Got(), "1500,0,2,1,alpha;beta;,level3,4000000000");
+    host->Loading(20, 45);
+    EXPECT_EQ(Got(), "20,45");
+    host->Update(33, 4294967295u);
+    EXPECT_EQ(Got(), "33,4294967295");
+    host->MouseMove(1.5, 2, 3, 4.25);
+    EXPECT_EQ(Got(), "1.5,2,3,4.25");
+    host->SendMouseDown(10, 20);
+    EXPECT_EQ(Got(), "10,20");
+    host->SendMouseUp(11, 21);
+    EXPECT_EQ(Got(), "11,21");
+    host->SendMouseWhell(-7864320);
+    EXPECT_EQ(Got(), "-7864320");
+    host->SendKeyDown(0, 65);
+    EXPECT_EQ(Got(), "0,65");
+    host->RaiseCallback("A_Update", TCallbackFailure::Fatal, 800, 600, true);
+    EXPECT_EQ(Got(), "800,600,true");
+    EXPECT_EQ(LuaApi.lua_gettop(host->State()), 0);
+}
+
+TEST_P(MyLuaTest, ErrorInKeyDownIsIgnoredAndTheStackIsUnchanged) {
+    host->Start(RecordingScript);
+    LuaApi.lua_pushstring(host->State(), "sentinel");
+    size_t logSize = LogSize();
+    host->SendKeyDown(27, 0);
+    EXPECT_EQ(Got(), "27,0");
+    EXPECT_EQ(LuaApi.lua_gettop(host->State()), 1);
+    host->SendKeyDown(13, 0);
+    EXPECT_EQ(Got(), "13,0");
+    EXPECT_EQ(LuaApi.lua_gettop(host->State()), 1);
+    EXPECT_STREQ(lua_tostring(host->State(), 1), "sentinel");
+    EXPECT_EQ(LogSince(logSize).find("escape"), std::string::npos) << "an ignored error is not logged";
+}
+
+TEST_P(MyLuaTest, MissingFatalCallbackReportsTheNilCallWithoutContext) {
+    host->Start({"x = 1"});
+    try {
+        host->Update(1, 2);
+        FAIL() << "no error";
+    } catch (const EScriptError& error) {
+        std::string report = error.what();
+        EXPECT_EQ(report.substr(0, 2), "\r\n");
+        EXPECT_NE(report.find("attempt to call a nil value"), std::string::npos) << report;
+        EXPECT_EQ(report.find("]: "), std::string::npos) << report;
+    }
+}
+
+TEST_P(MyLuaTest, ReportListsTheLinesAroundTheError) {
+    std::vector<std::string> lines = NumberedLines(15);
+    lines[11] = "error('boom')";
+    size_t logSize = LogSize();
+    std::string report = ReportOf(lines);
+    EXPECT_NE(report.find("]:12: boom"), std::string::npos) << report;
+    std::string context = "\r\n    [10]: x10 = 10\r\n    [11]: x11 = 11\r\n    [12]: error('boom')\r\n"
+                          "    [13]: x13 = 13\r\n    [14]: x14 = 14\r\n    [15]: x15 = 15";
+    EXPECT_EQ(report.substr(report.size() - context.size()), context);
+    std::string log = LogSince(logSize);
+    EXPECT_NE(log.find("]:12: boom"), std::string::npos) << log;
+    EXPECT_NE(log.find("    [10]: x10 = 10"), std::string::npos) << log;
+    EXPECT_NE(log.find("    [15]: x15 = 15"), std::string::npos) << log;
+}
+
+TEST_P(MyLuaTest, ReportAtTheFirstAndLastLines) {
+    std::vector<std::string> lines = NumberedLines(9);
+    lines[0] = "error('first')";
+    std::string report = ReportOf(lines);
+    EXPECT_NE(
+        report.find("     [1]: error('first')\r\n     [2]: x2 = 2\r\n     [3]: x3 = 3\r\n     [4]: x4 = 4"),
+        std::string::npos)
+        << report;
+    EXPECT_EQ(report.find("[5]"), std::string::npos) << report;
+
+    lines = NumberedLines(9);
+    lines[8] = "error('last')";
+    report = ReportOf(lines);
+    EXPECT_NE(report.find("\r\n     [7]: x7 = 7\r\n     [8]: x8 = 8\r\n     [9]: error('last')"),
+              std::string::npos)
+        << report;
+    EXPECT_EQ(report.find("[6]"), std::string::npos) << report;
+}
+
+TEST_P(MyLuaTest, SyntaxErrorIsReportedWithItsLines) {
+    std::vector<std::string> lines = NumberedLines(5);
+    lines[2] = "if then";
+    std::string report = ReportOf(lines);
+    EXPECT_NE(report.find("]:3:"), std::string::npos) << report;
+    EXPECT_NE(report.find("     [3]: if then"), std::string::npos) << report;
+}
+
+TEST_P(MyLuaTest, SevenDigitLineNumbersGetNoLeadingSpaces) {
+    std::vector<std::string> lines(1000001);
+    lines[999999] = "error('deep')";
+    std::string report = ReportOf(lines);
+    EXPECT_NE(report.find("\r\n[999998]: \r\n[999999]: \r\n[1000000]: error('deep')\r\n[1000001]: "),
+              std::string::npos)
+        << report.substr(0, 200);
+}
+
+TEST_P(MyLuaTest, LineNumberThatIsNoNumberFailsWithTheConversionError) {
+    // The chunk is named after its first line, which here holds "]:" itself.
+    std::vector<std::string> lines{"t = {} t[1] = 1 x = t[1]: y", "z = 1"};
+    try {
+        host->Start(lines);
+        FAIL() << "no error";
+    } catch (const EConvertError& error) {
+        EXPECT_NE(std::string(error.what()).find("is not a valid integer value"), std::string::npos);
+        EXPECT_EQ(std::string(error.what()).front(), '\'');
+    }
+}
+
+TEST_P(MyLuaTest, ErrorValueThatIsNoTextGivesAnEmptyMessage) {
+    EXPECT_EQ(ReportOf({"error({})"}), "\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Runtimes, MyLuaTest, ::testing::ValuesIn(ScriptRuntimes), RuntimeTestName);
