@@ -1,8 +1,6 @@
 #include "foundation/BrimParser.h"
 
-#include <cerrno>
 #include <iterator>
-#include <optional>
 #include <system_error>
 #include <utility>
 
@@ -249,17 +247,7 @@ void TBrimXMLTag::AddTagByString(std::string_view content) {
 
 TBrimParser::TBrimParser() : TBrimXMLTag("root", "", nullptr) {}
 
-void TBrimParser::LoadFromFile(std::string_view fileName) {
-    errno = 0;
-    std::optional<std::string> bytes = platform::ReadWholeFile(fileName);
-    if (!bytes) {
-        int error = errno;
-        std::string what = "cannot read " + std::string(fileName);
-        if (error != 0) throw std::system_error(error, std::generic_category(), what);
-        throw std::runtime_error(what);
-    }
-    LoadFromText(*bytes);
-}
+void TBrimParser::LoadFromFile(std::string_view fileName) { LoadFromText(platform::ReadWholeFileOrThrow(fileName)); }
 
 void TBrimParser::LoadFromStream(std::istream& stream) {
     std::string text{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};

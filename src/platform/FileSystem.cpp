@@ -4,8 +4,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include <dirent.h>
@@ -135,13 +133,42 @@ std::vector<std::string> ListFolder(std::string_view folder) {
     return names;
 }
 
+std::string ReadWholeFileOrThrow(std::string_view path) {
+    std::string resolved = ResolvePath(path);
+    int fd = ::open(resolved.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) ThrowErrno("cannot open " + resolved);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+        int saved = S_ISDIR(info.st_mode) ? EISDIR : errno;
+        ::close(fd);
+        errno = saved;
+        ThrowErrno("cannot read " + resolved);
+    }
+    std::string bytes;
+    bytes.reserve(static_cast<size_t>(info.st_size));
+    char buffer[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            int saved = errno;
+            ::close(fd);
+            errno = saved;
+            ThrowErrno("cannot read " + resolved);
+        }
+        if (n == 0) break;
+        bytes.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return bytes;
+}
+
 std::optional<std::string> ReadWholeFile(std::string_view path) {
-    std::ifstream in(ResolvePath(path), std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return std::move(bytes).str();
+    try {
+        return ReadWholeFileOrThrow(path);
+    } catch (const std::system_error&) {
+        return std::nullopt;
+    }
 }
 
 void ReplaceFileAtomically(std::string_view path, std::string_view bytes) {

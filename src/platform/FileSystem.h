@@ -28,7 +28,10 @@ bool DirectoryExists(std::string_view path);
 // Entry names of a folder (no "." and ".."), in the order the file system lists them.
 std::vector<std::string> ListFolder(std::string_view folder);
 
+// The whole file, or nothing when it cannot be read (missing, a folder, no permission).
 std::optional<std::string> ReadWholeFile(std::string_view path);
+// The whole file; throws std::system_error with the system's reason when it cannot be read.
+std::string ReadWholeFileOrThrow(std::string_view path);
 // Writes the bytes to a temporary file in the same folder, flushes it to disk and renames it over the target,
 // so a crash or a full disk leaves either the old file or the new one whole. Throws std::system_error.
 void ReplaceFileAtomically(std::string_view path, std::string_view bytes);

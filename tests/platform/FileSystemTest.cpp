@@ -91,3 +91,20 @@ TEST(ProgramFolder, IsTheFolderOfTheExecutableAsInvoked) {
 }
 
 } // namespace
+
+TEST(ReadWholeFile, ReportsWhyAFileCannotBeRead) {
+    auto folder = fs::temp_directory_path();
+    EXPECT_FALSE(platform::ReadWholeFile(folder.string()).has_value());
+    try {
+        platform::ReadWholeFileOrThrow((folder / "brim-no-such-file").string());
+        FAIL() << "a missing file was read";
+    } catch (const std::system_error& error) {
+        EXPECT_EQ(error.code(), std::errc::no_such_file_or_directory);
+    }
+    try {
+        platform::ReadWholeFileOrThrow(folder.string());
+        FAIL() << "a folder was read as a file";
+    } catch (const std::system_error& error) {
+        EXPECT_EQ(error.code(), std::errc::is_a_directory);
+    }
+}
