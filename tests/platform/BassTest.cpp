@@ -1,6 +1,6 @@
 #include "platform/Bass.h"
 
-#include "ToneFiles.h"
+#include "AudioTestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <thread>
 #include <unistd.h>
 
@@ -24,13 +23,7 @@ void Sleep(int milliseconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
-// A run of output frames that are not silent.
-struct Segment {
-    size_t start = 0;
-    size_t end = 0;
-    float peak = 0;
-    size_t Length() const { return end - start; }
-};
+using audiotest::Segment;
 
 class BassTest : public ::testing::Test {
 protected:
@@ -58,27 +51,12 @@ protected:
         std::error_code error;
         return static_cast<size_t>(fs::file_size(root / "output.raw", error)) / kBytesPerFrame;
     }
-    // Closes the output and cuts what it wrote into the runs of sound, joining gaps shorter than the sine's
-    // zero crossings.
     std::vector<Segment> CloseAndReadSegments() {
         BASS_Free();
-        std::ifstream in(Path("output.raw"), std::ios::binary);
-        std::vector<float> samples;
-        float frame[2];
-        while (in.read(reinterpret_cast<char*>(frame), sizeof frame))
-            samples.insert(samples.end(), frame, frame + 2);
-        std::vector<Segment> segments;
-        for (size_t i = 0; i < samples.size() / 2; ++i) {
-            float level = std::max(std::abs(samples[2 * i]), std::abs(samples[2 * i + 1]));
-            if (level < 1e-4f) continue;
-            if (segments.empty() || i - segments.back().end > 64) segments.push_back({i, i, 0});
-            segments.back().end = i + 1;
-            segments.back().peak = std::max(segments.back().peak, level);
-        }
-        return segments;
+        return audiotest::FindSegments(audiotest::ReadOutputLevels(Path("output.raw")));
     }
     HSTREAM Tone(const std::string& name, double seconds, float amplitude) {
-        tonefiles::WriteTone(Path(name), tonefiles::kWav, 44100, 1, std::llround(seconds * 44100), amplitude);
+        audiotest::WriteTone(Path(name), audiotest::kWav, 44100, 1, std::llround(seconds * 44100), amplitude);
         return BASS_StreamCreateFile(false, Path(name).c_str(), 0, 0, 0);
     }
 
@@ -87,7 +65,7 @@ protected:
 
 TEST_F(BassTest, WithoutAnAudioDeviceInitFailsAndEveryCallIsHarmless) {
     ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-    tonefiles::WriteTone(Path("tone.wav"), tonefiles::kWav, 44100, 1, 4410, 0.5f);
+    audiotest::WriteTone(Path("tone.wav"), audiotest::kWav, 44100, 1, 4410, 0.5f);
     EXPECT_FALSE(BASS_Init(-1, 44100, 0, nullptr, nullptr));
     EXPECT_EQ(BASS_StreamCreateFile(false, Path("tone.wav").c_str(), 0, 0, 0), 0u);
     EXPECT_EQ(BASS_ChannelGetLength(0, BASS_POS_BYTE), 0u);
@@ -106,8 +84,8 @@ TEST_F(BassTest, StreamsReportTheirLengthAndHandlesAreNeverReused) {
     ASSERT_TRUE(BASS_Init(-1, 44100, 0, nullptr, nullptr));
     EXPECT_TRUE(BASS_Init(-1, 44100, 0, nullptr, nullptr));
     fs::create_directories(root / "Sounds");
-    tonefiles::WriteTone(Path("Sounds/Click.WAV"), tonefiles::kWav, 22050, 1, 11025, 0.5f);
-    tonefiles::WriteTone(Path("music.ogg"), tonefiles::kVorbis, 48000, 2, 72000, 0.5f);
+    audiotest::WriteTone(Path("Sounds/Click.WAV"), audiotest::kWav, 22050, 1, 11025, 0.5f);
+    audiotest::WriteTone(Path("music.ogg"), audiotest::kVorbis, 48000, 2, 72000, 0.5f);
 
     HSTREAM click = BASS_StreamCreateFile(false, (Path("sounds") + "\\click.wav").c_str(), 0, 0, 0);
     HSTREAM music = BASS_StreamCreateFile(false, Path("music.ogg").c_str(), 0, 0, 0);

@@ -1,6 +1,6 @@
 #include "platform/SoundStream.h"
 
-#include "ToneFiles.h"
+#include "AudioTestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -64,17 +64,17 @@ struct FormatCase {
 
 TEST_F(SoundStreamTest, EachFormatDecodesToItsLengthAtTheOutputRateAndLevel) {
     const FormatCase cases[] = {
-        {"tone.wav", tonefiles::kWav, 44100, 2, 22050, 0.001f},
-        {"mono.wav", tonefiles::kWav, 44100, 1, 13230, 0.001f},
-        {"tone.flac", tonefiles::kFlac, 22050, 1, 11025, 0.01f},
-        {"tone.ogg", tonefiles::kVorbis, 44100, 2, 22050, 0.05f},
-        {"opus.ogg", tonefiles::kOpus, 48000, 2, 24000, 0.05f},
-        {"tone.mp3", tonefiles::kMp3, 44100, 1, 22050, 0.05f},
-        {"low.mp3", tonefiles::kMp3, 22050, 2, 33075, 0.05f},
+        {"tone.wav", audiotest::kWav, 44100, 2, 22050, 0.001f},
+        {"mono.wav", audiotest::kWav, 44100, 1, 13230, 0.001f},
+        {"tone.flac", audiotest::kFlac, 22050, 1, 11025, 0.01f},
+        {"tone.ogg", audiotest::kVorbis, 44100, 2, 22050, 0.05f},
+        {"opus.ogg", audiotest::kOpus, 48000, 2, 24000, 0.05f},
+        {"tone.mp3", audiotest::kMp3, 44100, 1, 22050, 0.05f},
+        {"low.mp3", audiotest::kMp3, 22050, 2, 33075, 0.05f},
     };
     for (const FormatCase& c : cases) {
         SCOPED_TRACE(c.name);
-        tonefiles::WriteTone(Path(c.name), c.format, c.rate, c.channels, c.frames, 0.5f);
+        audiotest::WriteTone(Path(c.name), c.format, c.rate, c.channels, c.frames, 0.5f);
         auto stream = SoundStream::Open(Path(c.name), kRate);
         ASSERT_TRUE(stream);
         auto expected = static_cast<uint64_t>(std::llround(static_cast<double>(c.frames) * kRate / c.rate));
@@ -88,7 +88,7 @@ TEST_F(SoundStreamTest, EachFormatDecodesToItsLengthAtTheOutputRateAndLevel) {
 }
 
 TEST_F(SoundStreamTest, MonoFilesPlayOnBothChannels) {
-    tonefiles::WriteTone(Path("mono.wav"), tonefiles::kWav, 44100, 1, 4410, 0.5f);
+    audiotest::WriteTone(Path("mono.wav"), audiotest::kWav, 44100, 1, 4410, 0.5f);
     auto stream = SoundStream::Open(Path("mono.wav"), kRate);
     ASSERT_TRUE(stream);
     std::vector<float> played = PlayToEnd(*stream);
@@ -98,7 +98,7 @@ TEST_F(SoundStreamTest, MonoFilesPlayOnBothChannels) {
 }
 
 TEST_F(SoundStreamTest, VolumeScalesTheSamplesAsGiven) {
-    tonefiles::WriteTone(Path("tone.wav"), tonefiles::kWav, 44100, 2, 4410, 0.5f);
+    audiotest::WriteTone(Path("tone.wav"), audiotest::kWav, 44100, 2, 4410, 0.5f);
     for (float volume : {0.0f, 0.5f, 1.5f}) {
         SCOPED_TRACE(volume);
         auto stream = SoundStream::Open(Path("tone.wav"), kRate);
@@ -109,7 +109,7 @@ TEST_F(SoundStreamTest, VolumeScalesTheSamplesAsGiven) {
 }
 
 TEST_F(SoundStreamTest, SeekToTheStartPlaysTheSameFramesAgain) {
-    tonefiles::WriteTone(Path("tone.ogg"), tonefiles::kVorbis, 22050, 1, 22050, 0.5f);
+    audiotest::WriteTone(Path("tone.ogg"), audiotest::kVorbis, 22050, 1, 22050, 0.5f);
     auto stream = SoundStream::Open(Path("tone.ogg"), kRate);
     ASSERT_TRUE(stream);
     std::vector<float> first = PlayToEnd(*stream);
@@ -123,7 +123,7 @@ TEST_F(SoundStreamTest, SeekToTheStartPlaysTheSameFramesAgain) {
 
 TEST_F(SoundStreamTest, AStreamLongerThanTheRingIsDecodedAsItPlays) {
     const sf_count_t frames = 5 * SoundStream::kRingFrames + 123;
-    tonefiles::WriteTone(Path("long.flac"), tonefiles::kFlac, 44100, 2, frames, 0.25f);
+    audiotest::WriteTone(Path("long.flac"), audiotest::kFlac, 44100, 2, frames, 0.25f);
     auto stream = SoundStream::Open(Path("long.flac"), kRate);
     ASSERT_TRUE(stream);
     std::vector<float> played = PlayToEnd(*stream);
@@ -138,13 +138,13 @@ TEST_F(SoundStreamTest, UnreadableFilesGiveNoStreamAndDamagedOnesEndEarly) {
     EXPECT_FALSE(SoundStream::Open(Path("text.ogg"), kRate));
     EXPECT_FALSE(SoundStream::Open(Path("empty.wav"), kRate));
 
-    tonefiles::WriteTone(Path("silent.wav"), tonefiles::kWav, 44100, 2, 0, 0.5f);
+    audiotest::WriteTone(Path("silent.wav"), audiotest::kWav, 44100, 2, 0, 0.5f);
     auto silent = SoundStream::Open(Path("silent.wav"), kRate);
     ASSERT_TRUE(silent);
     EXPECT_EQ(silent->LengthFrames(), 0u);
     EXPECT_TRUE(PlayToEnd(*silent).empty());
 
-    tonefiles::WriteTone(Path("whole.mp3"), tonefiles::kMp3, 44100, 2, 44100, 0.5f);
+    audiotest::WriteTone(Path("whole.mp3"), audiotest::kMp3, 44100, 2, 44100, 0.5f);
     std::ifstream whole(Path("whole.mp3"), std::ios::binary);
     std::string bytes{std::istreambuf_iterator<char>(whole), {}};
     std::ofstream(Path("cut.mp3"), std::ios::binary) << bytes.substr(0, bytes.size() / 2);
