@@ -1,9 +1,10 @@
 #include "persist/DateNumbers.h"
 
+#include "foundation/TextConversions.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <stdexcept>
 
 namespace persist {
 
@@ -63,7 +64,7 @@ long double ParseDecimal(std::string_view text) {
     auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
     if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() ||
         !std::isfinite(value))
-        throw std::invalid_argument("'" + std::string(text) + "' is not a valid floating point value");
+        throw EConvertError("'" + std::string(text) + "' is not a valid floating point value");
     return value;
 }
 
@@ -72,7 +73,7 @@ long double ParseDecimal(std::string_view text) {
 std::string NumberToDate(std::string_view secondsText) {
     long double seconds = ParseDecimal(secondsText);
     long double whole = std::trunc(seconds);
-    if (!(std::fabs(whole) < 0x1p63L)) throw std::invalid_argument("Invalid floating point operation");
+    if (!(std::fabs(whole) < 0x1p63L)) throw EConvertError("Invalid floating point operation");
     // The whole seconds wrap to 32 bits, as the games' 32-bit time stamps always did.
     auto wholeSeconds = static_cast<int32_t>(static_cast<uint32_t>(static_cast<int64_t>(whole)));
     auto value = static_cast<double>((wholeSeconds + (seconds - whole)) / 86400.0L);
@@ -104,10 +105,10 @@ double DateToNumber(int64_t year, int64_t month, int64_t day, int64_t hour, int6
     int64_t shiftedDay = day - 1;
     if (shiftedYear < 1 || shiftedYear > 9999 || month < 1 || month > 12 || shiftedDay < 0 ||
         shiftedDay > DaysInMonth(shiftedYear, month))
-        throw std::invalid_argument("Invalid argument to date encode");
+        throw EConvertError("Invalid argument to date encode");
     if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59 || millisecond < 0 ||
         millisecond > 999)
-        throw std::invalid_argument("Invalid argument to time encode");
+        throw EConvertError("Invalid argument to time encode");
 
     int64_t days = Serial(shiftedYear, month, 1) + shiftedDay - 1;
     int64_t milliseconds = ((hour * 60 + minute) * 60 + second) * 1000 + millisecond;

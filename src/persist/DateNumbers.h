@@ -12,11 +12,12 @@
 namespace persist {
 
 // "dd,mm,yyyy,hh,nn,ss,zzz" for a count of seconds written as decimal text ("." as the separator). Throws
-// std::invalid_argument when the text is not a number or its whole part does not fit a 64-bit integer.
+// EConvertError (foundation/TextConversions.h) when the text is not a number or its whole part does not fit a
+// 64-bit integer.
 std::string NumberToDate(std::string_view secondsText);
 
 // The seconds of the calendar parts, computed in single precision so present-day results are multiples of
-// 128. Throws std::invalid_argument for parts that make no date or time (month 13, hour 24, a day past the
+// 128. Throws EConvertError for parts that make no date or time (month 13, hour 24, a day past the
 // end of the shifted month, a shifted year outside 1 to 9999).
 double DateToNumber(int64_t year, int64_t month, int64_t day, int64_t hour, int64_t minute, int64_t second,
                     int64_t millisecond);

@@ -1,8 +1,13 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "foundation/SFunctions.h"
+#include "persist/AssArray.h"
 #include "render/TexSurface.h"
 #include "scripting/Lua.h"
 #include "scripting/MyLua.h"
@@ -23,6 +28,86 @@ public:
     std::string GameTitle;
     // The picture descriptions of the script's Textures section, and the aliases added to them.
     TPictureList PictureList;
+
+    // The desktop's panel strip; only its height is used.
+    TRect TaskbarRect{0, 0, 0, 0};
+    // The window size asked for on the command line.
+    int32_t RequestedWindowWidth = 0;
+    int32_t RequestedWindowHeight = 0;
+    // The command line's parameter text and short name, handed to the scripts with A_Init.
+    std::string CmdParamText;
+    std::string CmdShortName;
+    // The game parameters, the defaults read from the program folder while the parameters are set up, and the
+    // profiles; none until the scripts call CreateAppDataFolder.
+    std::unique_ptr<tAssArray> Params;
+    std::unique_ptr<tAssArray> ParamDefaults;
+    std::unique_ptr<tAssArray> Profiles;
+    // 1 in full screen, 0 in a window.
+    int32_t FullScreenMode = 0;
+    // The game draws its own pointer, so the system pointer is hidden over the game.
+    bool CustomCursor = false;
+    bool DebugMode = false;
+    bool ShowDebugInfo = false;
+    bool Paused = false;
+    // Game time at which the pause began, and the length of the last pause in milliseconds.
+    uint32_t PauseStart = 0;
+    uint32_t LastPauseLength = 0;
+    // 1 while this form has the system pointer shown.
+    int32_t CursorShown = 1;
+    // The survey shortcut was opened in this run.
+    bool SurveyShown = false;
+    bool LoadingMode = false;
+    int32_t LoadingPercent = 0;
+    double FpsMax = 0;
+    // Game time of the first picture drawn; 0 while no measuring window is open.
+    uint32_t FpsMaxStart = 0;
+    std::string CurrentBackName;
+    // The last pointer position sent to the scripts.
+    long double LastPointerX = 0;
+    long double LastPointerY = 0;
+    // The names of the splash pictures LoadSplash loaded; none before the first call.
+    std::optional<std::vector<std::string>> SplashNames;
+    // What the scripts last passed to SetFormCaption; nothing reads it.
+    std::string FormCaption;
+    // The scripts' own log file, bound by InitLogFile; empty while unbound.
+    std::string ScriptLogFile;
+
+    // Start-up, folders and configuration (src/shell/MainFormStartup.cpp).
+    void FormCreate();
+    void FormActivate();
+    void FormPaint();
+    std::string GetMyDoc();
+    void ParseParameters();
+    void ParseParametersFromConfig();
+    int CreateAppDataFolder(lua_State* L);
+    int GetCurrentLanguage(lua_State* L);
+    int SetFormCaption(lua_State* L);
+
+    // Parameters and profiles (src/persist/ScriptParams.cpp).
+    int GetParamsFromCode(lua_State* L);
+    int SetParamsToCode(lua_State* L);
+    int GetProfileFromCode(lua_State* L);
+    int SetProfileToCode(lua_State* L);
+    int SetProfileParam(lua_State* L);
+
+    // Data files and bonus content (src/persist/ScriptDataFiles.cpp).
+    int DataFromFile(lua_State* L);
+    int DataToFile(lua_State* L);
+    int SaveFile(lua_State* L);
+
+    // Conversions (src/persist/ScriptConversions.cpp).
+    int CryptStr(lua_State* L);
+    int DecryptStr(lua_State* L);
+    int GetMD5(lua_State* L);
+    int GetDeviceID(lua_State* L);
+    int NumberToDate(lua_State* L);
+    int DateToNumber(lua_State* L);
+    int CodesToUTF8(lua_State* L);
+    int UTF8ToCodes(lua_State* L);
+
+    // The scripts' own log file (src/persist/ScriptLogFile.cpp).
+    int InitLogFile(lua_State* L);
+    int WriteToLogFile(lua_State* L);
 
     // Script bundle loading (src/scripting/ScriptBundleLoading.cpp).
     void CreateResources_Testing();
@@ -49,3 +134,5 @@ extern std::string ProjectName;
 // empty until the scripts set up the save folder.
 extern std::string ProgramFolder;
 extern std::string SaveFolder;
+// The user's documents folder, where bonus content is copied; set by CreateAppDataFolder.
+extern std::string DocumentsFolder;

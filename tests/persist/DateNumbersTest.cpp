@@ -1,9 +1,10 @@
 #include "persist/DateNumbers.h"
 
+#include "foundation/TextConversions.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <stdexcept>
 
 namespace {
 
@@ -68,20 +69,20 @@ TEST(DateNumbersTest, ShiftedDaysOutsideTheirMonthCarry) {
 TEST(DateNumbersTest, TextThatIsNoNumberIsAnError) {
     for (const char* text : {"", "abc", "12abc", "1,5", "inf", "nan", "+-1", "1e5000"}) {
         SCOPED_TRACE(text);
-        EXPECT_THROW(NumberToDate(text), std::invalid_argument);
+        EXPECT_THROW(NumberToDate(text), EConvertError);
     }
 }
 
 TEST(DateNumbersTest, PartsThatMakeNoDateOrTimeAreAnError) {
-    EXPECT_THROW(DateToNumber(2009, 13, 1, 0, 0, 0, 0), std::invalid_argument);
-    EXPECT_THROW(DateToNumber(2009, 0, 1, 0, 0, 0, 0), std::invalid_argument);
-    EXPECT_THROW(DateToNumber(2009, 4, 0, 0, 0, 0, 0), std::invalid_argument);
-    EXPECT_THROW(DateToNumber(2009, 4, 32, 0, 0, 0, 0), std::invalid_argument);
-    EXPECT_THROW(DateToNumber(70, 1, 2, 0, 0, 0, 0), std::invalid_argument);
-    EXPECT_THROW(DateToNumber(2009, 6, 15, 24, 0, 0, 0), std::invalid_argument);
-    EXPECT_THROW(DateToNumber(2009, 6, 15, 0, 60, 0, 0), std::invalid_argument);
-    EXPECT_THROW(DateToNumber(2009, 6, 15, 0, 0, -1, 0), std::invalid_argument);
-    EXPECT_THROW(DateToNumber(2009, 6, 15, 0, 0, 0, 1000), std::invalid_argument);
+    EXPECT_THROW(DateToNumber(2009, 13, 1, 0, 0, 0, 0), EConvertError);
+    EXPECT_THROW(DateToNumber(2009, 0, 1, 0, 0, 0, 0), EConvertError);
+    EXPECT_THROW(DateToNumber(2009, 4, 0, 0, 0, 0, 0), EConvertError);
+    EXPECT_THROW(DateToNumber(2009, 4, 32, 0, 0, 0, 0), EConvertError);
+    EXPECT_THROW(DateToNumber(70, 1, 2, 0, 0, 0, 0), EConvertError);
+    EXPECT_THROW(DateToNumber(2009, 6, 15, 24, 0, 0, 0), EConvertError);
+    EXPECT_THROW(DateToNumber(2009, 6, 15, 0, 60, 0, 0), EConvertError);
+    EXPECT_THROW(DateToNumber(2009, 6, 15, 0, 0, -1, 0), EConvertError);
+    EXPECT_THROW(DateToNumber(2009, 6, 15, 0, 0, 0, 1000), EConvertError);
     // The shifted April has 30 days, so day 31 (shifted to the 30th) is still a date.
     EXPECT_NO_THROW(DateToNumber(2009, 4, 31, 0, 0, 0, 0));
 }

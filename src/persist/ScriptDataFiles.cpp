@@ -1,0 +1,25 @@
+#include "persist/DataFiles.h"
+#include "platform/FileSystem.h"
+#include "scripting/ScriptArgs.h"
+#include "shell/MainForm.h"
+
+int TMainForm::DataFromFile(lua_State* L) {
+    std::string name = script::ArgText(L, 1);
+    script::DropArgs(L);
+    script::PushText(L, persist::ReadDataFile(SaveFolder + name));
+    return 1;
+}
+
+int TMainForm::DataToFile(lua_State* L) {
+    // The arguments stay where they are: the script gets its last one back.
+    platform::ReplaceFileAtomically(script::ArgText(L, 1), script::ArgText(L, 2));
+    return 1;
+}
+
+int TMainForm::SaveFile(lua_State* L) {
+    std::string name = script::ArgText(L, 1);
+    std::string folder = script::ArgCount(L) > 2 ? script::ArgText(L, 3) : "ZorvaneCindrelCE";
+    script::DropArgs(L);
+    persist::CopyBonusContent(ProgramFolder, DocumentsFolder, name, folder);
+    return 0;
+}

@@ -1,0 +1,7 @@
+#include "persist/StoreKey.h"
+
+#include "foundation/EngineSettings.h"
+
+std::string StoreKey() {
+    return EngineSetting("store_key", "TaLvIm");
+}

@@ -1,0 +1,160 @@
+#include "foundation/BrimLogEngine.h"
+#include "foundation/BrimParser.h"
+#include "foundation/Random.h"
+#include "persist/StoreKey.h"
+#include "persist/TextLines.h"
+#include "platform/DisplayModes.h"
+#include "platform/FileSystem.h"
+#include "platform/Taskbar.h"
+#include "platform/UserFolders.h"
+#include "scripting/ScriptArgs.h"
+#include "shell/MainForm.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+
+std::string DocumentsFolder;
+
+namespace {
+
+// Keys of the game parameters that are never written back to the player's file.
+const char* const UnsavedParams[] = {"cheatmode",
+                                     "HintRestorationTimeCheat",
+                                     "SkipFirstMovie",
+                                     "DebugMode",
+                                     "SkipRestorationExpertTime",
+                                     "HintRestorationExpertTime",
+                                     "SkipRestorationCasualTime",
+                                     "DetalizationMode",
+                                     "HintRestorationCasualTime",
+                                     "SkipRestorationTime",
+                                     "HintRestorationTime"};
+
+void SetEveryValue(tAssArray& store, const std::string& key, const std::string& value) {
+    for (tAssArray::TItem& item : store.Items)
+        if (item.Key == key) item.Value = value;
+}
+
+std::string TrimBlanks(const std::string& text) {
+    size_t start = 0, end = text.size();
+    while (start < end && static_cast<unsigned char>(text[start]) <= ' ')
+        ++start;
+    while (end > start && static_cast<unsigned char>(text[end - 1]) <= ' ')
+        --end;
+    return text.substr(start, end - start);
+}
+
+} // namespace
+
+void TMainForm::FormCreate() {
+    if (std::optional<platform::ScreenRect> strip = platform::TaskbarRect())
+        TaskbarRect = {strip->left, strip->top, strip->right, strip->bottom};
+    SurveyShown = false;
+    CursorShown = 1;
+    Paused = false;
+    LastPauseLength = 0;
+    LoadingPercent = 0;
+    LoadingMode = false;
+    ShowDebugInfo = false;
+    FullScreenMode = 0;
+    Random::Randomize();
+    platform::SetCurrentFolder(AppDir);
+    DataDir = "data\\";
+    if (!platform::DirectoryExists("data\\") && platform::DirectoryExists("..\\bin\\data\\"))
+        DataDir = "..\\bin\\data\\";
+}
+
+void TMainForm::FormActivate() {}
+
+void TMainForm::FormPaint() {}
+
+std::string TMainForm::GetMyDoc() {
+    return platform::DocumentsFolder();
+}
+
+void TMainForm::ParseParameters() {
+    if (platform::FileExists("BrimViewer.config")) ParseParametersFromConfig();
+}
+
+void TMainForm::ParseParametersFromConfig() {
+    TBrimParser config;
+    config.LoadFromFile("BrimViewer.config");
+    const TBrimXMLTag* file = config.FindChild("BrimViewerConfigFile");
+    const TBrimXMLTag* path = file ? file->FindChild("Path") : nullptr;
+    if (!path) return;
+    DataDir = TrimBlanks(path->Text());
+    if (DataDir.empty() || DataDir.back() != '\\') DataDir += '\\';
+}
+
+int TMainForm::CreateAppDataFolder(lua_State* L) {
+    int count = script::ArgCount(L);
+    if (count == 0) return 0;
+    ProjectName = script::ArgText(L, 1);
+    script::DropArgs(L);
+
+    DocumentsFolder = GetMyDoc();
+    std::string appData = platform::AppDataFolder();
+    ProgramFolder = platform::ProgramFolder();
+    SaveFolder = ProgramFolder;
+    if (!appData.empty()) {
+        std::string folder = appData + "/Brimvale/" + ProjectName;
+        errno = 0;
+        if (!platform::CreateFolders(folder))
+            throw std::system_error(errno ? errno : EIO, std::generic_category(),
+                                    "Unable to create directory \"" + folder + "\"");
+        SaveFolder = folder + "/";
+    }
+    LogEngine->DefaultLogFile = LogEngine->AddLogFile(SaveFolder + ProjectName + ".log");
+
+    Params = std::make_unique<tAssArray>(true, "");
+    Params->LoadFromFile(SaveFolder + "GameParams.txt", 0);
+    Params->UseExclusions = true;
+    Params->Exclusions.assign(std::begin(UnsavedParams), std::end(UnsavedParams));
+
+    // The program folder's parameters override the player's.
+    ParamDefaults = std::make_unique<tAssArray>(true, "");
+    if (platform::FileExists("GameParams.txt")) {
+        ParamDefaults->LoadFromFile("GameParams.txt", 0);
+        for (const tAssArray::TItem& item : ParamDefaults->Items) {
+            if (Params->IndexOfKey(item.Key) >= 0)
+                SetEveryValue(*Params, item.Key, item.Value);
+            else
+                Params->AddItem(item.Key, item.Value);
+        }
+    } else {
+        SetEveryValue(*Params, "DebugMode", "false");
+        SetEveryValue(*Params, "cheatmode", "false");
+    }
+    // A screen of unknown height (no video) is not taken for a small one.
+    int screenHeight = platform::DesktopDisplayMode().height;
+    if (screenHeight > 0 && screenHeight <= 600) SetEveryValue(*Params, "Fullscreen", "true");
+
+    Profiles = std::make_unique<tAssArray>(false, StoreKey());
+    Profiles->LoadFromFile(SaveFolder + "ZorvData.cfg", 0);
+    Profiles->LoadFromFile(SaveFolder + "Profile.txt", 1);
+    Profiles->LoadFromFile(SaveFolder + "Profile2.txt", 2);
+    Profiles->LoadFromFile(SaveFolder + "Profile3.txt", 3);
+    return 0;
+}
+
+int TMainForm::GetCurrentLanguage(lua_State* L) {
+    script::DropArgs(L);
+    std::string language;
+    std::string path = AppDir + "/lng.cfg";
+    if (platform::FileExists(path)) {
+        std::optional<std::string> bytes = platform::ReadWholeFile(path);
+        if (!bytes)
+            throw std::system_error(EIO, std::generic_category(), "Cannot open file \"" + path + "\"");
+        for (const std::string& line : persist::SplitTextLines(*bytes))
+            if (!line.empty() && line.rfind("--", 0) != 0) language = line;
+    }
+    script::PushText(L, language);
+    return 1;
+}
+
+int TMainForm::SetFormCaption(lua_State* L) {
+    FormCaption = script::ArgText(L, 1);
+    script::DropArgs(L);
+    return 0;
+}
