@@ -23,9 +23,10 @@ std::atomic<bool> ShuttingDown{false};
 thread_local bool RunningShutDown = false;
 
 [[noreturn]] void FinishLogsAndExit(int exitCode) {
+    // Held until the process ends, so no other thread's line can follow the footers.
+    std::unique_lock<std::recursive_mutex> seized;
     if (LogEngine) {
-        // Held until the process ends, so no other thread's line can follow the footers.
-        auto seized = LogEngine->Seize();
+        seized = LogEngine->Seize();
         LogEngine->CloseAllLogFiles();
     }
     std::fflush(nullptr);
