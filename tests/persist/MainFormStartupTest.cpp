@@ -1,0 +1,128 @@
+#include "ScriptFormTest.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class MainFormStartupTest : public ScriptFormTest {};
+
+TEST_P(MainFormStartupTest, WithoutArgumentsNothingIsSetUp) {
+    TLogFile* log = LogEngine->DefaultLogFile;
+    Run("CreateAppDataFolder()");
+    EXPECT_EQ(ProjectName, "");
+    EXPECT_EQ(SaveFolder, "");
+    EXPECT_EQ(form.Params, nullptr);
+    EXPECT_EQ(form.Profiles, nullptr);
+    EXPECT_EQ(LogEngine->DefaultLogFile, log);
+    EXPECT_FALSE(fs::exists(root / "appdata"));
+}
+
+TEST_P(MainFormStartupTest, SaveFolderAndGameLogLieUnderAppData) {
+    CreateSaveFolder();
+    EXPECT_EQ(ProjectName, project);
+    EXPECT_EQ(ProgramFolder, (root / "game").string() + "/");
+    EXPECT_EQ(SaveFolder, (root / "appdata" / "Brimvale" / project).string() + "/");
+    EXPECT_EQ(DocumentsFolder, (root / "docs").string());
+    EXPECT_TRUE(fs::is_directory(SavePath("")));
+    ASSERT_NE(LogEngine->DefaultLogFile, nullptr);
+    EXPECT_EQ(LogEngine->DefaultLogFile->FileName, project + ".log");
+    LogEngine->LogHint("first line of the game's log");
+    EXPECT_NE(ReadText(SavePath(project + ".log")).find("first line of the game's log"), std::string::npos);
+}
+
+TEST_P(MainFormStartupTest, WithoutAppDataTheProgramFolderKeepsTheFiles) {
+    ::unsetenv("APPDATA");
+    ::setenv("XDG_DATA_HOME", "", 1);
+    std::optional<std::string> home;
+    if (const char* value = std::getenv("HOME")) home = value;
+    ::unsetenv("HOME");
+    CreateSaveFolder();
+    if (home) ::setenv("HOME", home->c_str(), 1);
+    ::unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(SaveFolder, (root / "game").string() + "/");
+    Run("SetParamsToCode('Sound=on;')");
+    EXPECT_EQ(ReadText(root / "game" / "GameParams.txt"), "Sound=on\r\n");
+}
+
+TEST_P(MainFormStartupTest, ProgramFolderParametersOverrideThePlayersAndExcludedKeysAreNeverSaved) {
+    project = "MainFormStartupTest-Override";
+    WriteText(SavePath("GameParams.txt"), "cheatmode=0\r\nSound=on\r\ncheatmode=0\r\nDebugMode=true\r\n");
+    WriteText(root / "game" / "GameParams.txt", "cheatmode=1\r\nMusic=off\r\n");
+    Run("CreateAppDataFolder('" + project + "')");
+    EXPECT_EQ(form.Params->Items, (std::vector<tAssArray::TItem>{{"cheatmode", "1"},
+                                                                 {"Sound", "on"},
+                                                                 {"cheatmode", "1"},
+                                                                 {"DebugMode", "true"},
+                                                                 {"Music", "off"}}));
+    Run("SetParamsToCode('cheatmode=1;Sound=on;DebugMode=true;Music=off;SkipFirstMovie=1;')");
+    EXPECT_EQ(ReadText(SavePath("GameParams.txt")), "Sound=on\r\nMusic=off\r\n");
+}
+
+TEST_P(MainFormStartupTest, WithoutProgramFolderParametersDebugAndCheatsAreOff) {
+    project = "MainFormStartupTest-NoDefaults";
+    WriteText(SavePath("GameParams.txt"), "DebugMode=true\r\ncheatmode=1\r\nSound=on\r\n");
+    Run("CreateAppDataFolder('" + project + "')");
+    EXPECT_EQ(form.Params->Items, (std::vector<tAssArray::TItem>{
+                                      {"DebugMode", "false"}, {"cheatmode", "false"}, {"Sound", "on"}}));
+    EXPECT_TRUE(form.ParamDefaults->Items.empty());
+}
+
+TEST_P(MainFormStartupTest, ProfilesAreReadFromTheFourFilesInSlotOrder) {
+    project = "MainFormStartupTest-Profiles";
+    WriteText(SavePath("ZorvData.cfg"), Scrambled("Sound=on\r\n"));
+    WriteText(SavePath("Profile.txt"), Scrambled("1Level=3\r\n"));
+    WriteText(SavePath("Profile2.txt"), "not scrambled\r\n");
+    WriteText(SavePath("Profile3.txt"), Scrambled("3Level=9\r\n"));
+    Run("CreateAppDataFolder('" + project + "')");
+    Run("profile = GetProfileFromCode()");
+    EXPECT_EQ(Global("profile"), "Sound!on!1Level!3!corrupt!true!corruptplayer!2!3Level!9!");
+}
+
+TEST_P(MainFormStartupTest, LanguageIsTheLastLineThatIsNoComment) {
+    Run("none = GetCurrentLanguage()");
+    EXPECT_EQ(Global("none"), "");
+    WriteText(root / "game" / "lng.cfg", "--comment\r\neng\r\n\r\nrus\r\n");
+    Run("language = GetCurrentLanguage()");
+    EXPECT_EQ(Global("language"), "rus");
+    WriteText(root / "game" / "lng.cfg", "-\n--x\n");
+    Run("language = GetCurrentLanguage()");
+    EXPECT_EQ(Global("language"), "-");
+}
+
+TEST_P(MainFormStartupTest, CaptionIsRecorded) {
+    Run("SetFormCaption('My game')");
+    EXPECT_EQ(form.FormCaption, "My game");
+}
+
+TEST_P(MainFormStartupTest, CreationPicksTheDataFolderAndMakesTheProgramFolderCurrent) {
+    fs::create_directories(root / "bin" / "data");
+    fs::current_path(root);
+    Run("FormCreate()");
+    EXPECT_EQ(fs::current_path(), root / "game");
+    EXPECT_EQ(form.DataDir, "..\\bin\\data\\");
+    EXPECT_EQ(form.CursorShown, 1);
+    EXPECT_EQ(form.FullScreenMode, 0);
+    fs::create_directories(root / "game" / "data");
+    form.FormCreate();
+    EXPECT_EQ(form.DataDir, "data\\");
+}
+
+TEST_P(MainFormStartupTest, ViewerConfigurationNamesTheDataFolder) {
+    WriteText(root / "game" / "BrimViewer.config",
+              "<BrimViewerConfigFile><Path>  ..\\content\\data  </Path></BrimViewerConfigFile>");
+    Run("ParseParameters()");
+    EXPECT_EQ(form.DataDir, "..\\content\\data\\");
+    WriteText(root / "game" / "BrimViewer.config", "<Other><Path>elsewhere</Path></Other>");
+    form.ParseParameters();
+    EXPECT_EQ(form.DataDir, "..\\content\\data\\");
+}
+
+TEST_P(MainFormStartupTest, DocumentsFolderComesFromThePlatform) {
+    EXPECT_EQ(form.GetMyDoc(), (root / "docs").string());
+}
+
+INSTANTIATE_TEST_SUITE_P(Runtimes, MainFormStartupTest, ::testing::ValuesIn(ScriptRuntimes), RuntimeTestName);
+
+} // namespace

@@ -1,0 +1,66 @@
+#include "ScriptFormTest.h"
+#include "WriteFailures.h"
+
+#include <gtest/gtest.h>
+
+#include <system_error>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ScriptDataFilesTest : public ScriptFormTest {
+protected:
+    void SetUp() override {
+        ScriptFormTest::SetUp();
+        CreateSaveFolder();
+    }
+};
+
+TEST_P(ScriptDataFilesTest, WrittenWithAFullPathAndReadBackByName) {
+    Run("echo = DataToFile(SAVE .. 'notes.txt', 'a\\nb\\n')");
+    EXPECT_EQ(ReadText(SavePath("notes.txt")), "a\nb\n");
+    Run("echo = DataToFile(SAVE .. 'notes.txt', 'a\\nb\\n') text = DataFromFile('notes.txt') "
+        "missing = DataFromFile('missing.txt')");
+    EXPECT_EQ(Global("echo"), "a\nb\n");
+    EXPECT_EQ(Global("text"), "a\r\nb");
+    EXPECT_EQ(Global("missing"), "");
+}
+
+TEST_P(ScriptDataFilesTest, RelativePathIsRelativeToTheProgramFolder) {
+    Run("DataToFile('here.txt', 'x')");
+    EXPECT_EQ(ReadText(root / "game" / "here.txt"), "x");
+}
+
+TEST_P(ScriptDataFilesTest, FailedWriteIsFatalAndKeepsTheOldFile) {
+    WriteText(SavePath("notes.txt"), "old notes");
+    WithFullDisk(64, [&] {
+        EXPECT_THROW(host->RunText("DataToFile(SAVE .. 'notes.txt', string.rep('x', 1000))"),
+                     std::system_error);
+    });
+    EXPECT_EQ(ReadText(SavePath("notes.txt")), "old notes");
+}
+
+TEST_P(ScriptDataFilesTest, BonusContentIsCopiedIntoDocuments) {
+    WriteText(root / "game" / "data" / "BonusContent" / "Wallpaper.jpg", "picture");
+    Run("SaveFile('Wallpaper.jpg', true) SaveFile('Wallpaper.jpg', false, 'Extras') SaveFile('Missing.jpg')");
+    EXPECT_EQ(ReadText(root / "docs" / "Brimvale" / "ZorvaneCindrelCE" / "Wallpaper.jpg"), "picture");
+    EXPECT_EQ(ReadText(root / "docs" / "Brimvale" / "Extras" / "Wallpaper.jpg"), "picture");
+    EXPECT_FALSE(fs::exists(root / "docs" / "Brimvale" / "ZorvaneCindrelCE" / "Missing.jpg"));
+}
+
+TEST_P(ScriptDataFilesTest, ScriptLogFileGetsOneLinePerWrite) {
+    WriteText(SavePath("script.log"), "from an earlier run\r\n");
+    Run("InitLogFile('script.log')");
+    EXPECT_EQ(ReadText(SavePath("script.log")), "");
+    Run("WriteToLogFile('first') WriteToLogFile('second')");
+    EXPECT_EQ(ReadText(SavePath("script.log")), "first\r\nsecond\r\n");
+}
+
+TEST_P(ScriptDataFilesTest, ScriptLogWithoutInitIsAnInputOutputError) {
+    EXPECT_THROW(host->RunText("WriteToLogFile('early')"), std::system_error);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runtimes, ScriptDataFilesTest, ::testing::ValuesIn(ScriptRuntimes), RuntimeTestName);
+
+} // namespace

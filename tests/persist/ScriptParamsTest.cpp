@@ -1,0 +1,135 @@
+#include "ScriptFormTest.h"
+#include "WriteFailures.h"
+#include "foundation/TextConversions.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ScriptParamsTest : public ScriptFormTest {
+protected:
+    void SetUp() override {
+        ScriptFormTest::SetUp();
+        CreateSaveFolder();
+    }
+};
+
+TEST_P(ScriptParamsTest, SettingsAreFoundInTheLowerCasedTextAndStoredAsGiven) {
+    Run("SetParamsToCode('Fullscreen=TRUE;Sound=On;')");
+    EXPECT_EQ(form.FullScreenMode, 1);
+    EXPECT_EQ(ReadText(SavePath("GameParams.txt")), "Fullscreen=TRUE\r\nSound=On\r\n");
+    Run("SetParamsToCode('Fullscreen=yes;')");
+    EXPECT_EQ(form.FullScreenMode, 0);
+}
+
+TEST_P(ScriptParamsTest, TextWithoutSemicolonClearsTheParametersAndDebugMode) {
+    form.DebugMode = true;
+    Run("SetParamsToCode('Sound=on;DebugMode=true;')");
+    EXPECT_TRUE(form.DebugMode);
+    Run("SetParamsToCode('Sound=on')");
+    EXPECT_FALSE(form.DebugMode);
+    EXPECT_TRUE(form.Params->Items.empty());
+    EXPECT_EQ(ReadText(SavePath("GameParams.txt")), "");
+}
+
+TEST_P(ScriptParamsTest, DetalizationModeAndCustomCursorTakeEffect) {
+    size_t start = ReadText(SavePath(project + ".log")).size();
+    Run("SetParamsToCode('DetalizationMode=3;CustomCursor=true;')");
+    EXPECT_TRUE(form.CustomCursor);
+    EXPECT_EQ(LogEngine->DefaultLogFile->DetalizationMode, 3);
+    std::string log = ReadText(SavePath(project + ".log")).substr(start);
+    EXPECT_NE(log.find("TMainForm.A_SetParamsToCode DetalizationMode=3;CustomCursor=true;"),
+              std::string::npos);
+    EXPECT_NE(log.find("TMainForm.A_SetParamsToCode CustomCursor=False"), std::string::npos);
+    EXPECT_NE(log.find("TMainForm.A_SetParamsToCode CustomCursor_local=True"), std::string::npos);
+    EXPECT_NE(log.find("TMainForm.A_SetParamsToCode 3 CustomCursor=True"), std::string::npos);
+    Run("SetParamsToCode('DetalizationMode=1;')");
+    EXPECT_EQ(LogEngine->DefaultLogFile->DetalizationMode, 1);
+    LogEngine->DefaultLogFile->DetalizationMode = 3;
+}
+
+TEST_P(ScriptParamsTest, DetalizationModeThatIsNoNumberIsAnEngineError) {
+    EXPECT_THROW(host->RunText("SetParamsToCode('detalizationmode=many;')"), EConvertError);
+}
+
+TEST_P(ScriptParamsTest, ParametersComeBackAsCountAndPairs) {
+    Run("SetParamsToCode('A=1;B=x=y;')");
+    Run("local t = {GetParamsFromCode()} got = table.concat(t, ',') count = #t");
+    EXPECT_EQ(Global("got"), "2,A,1,B,x=y");
+    std::string many;
+    for (int i = 0; i < 400; ++i)
+        many += "Key" + std::to_string(i) + "=" + std::to_string(i) + ";";
+    Run("SetParamsToCode('" + many + "') count = select('#', GetParamsFromCode())");
+    EXPECT_EQ(Global("count"), "801");
+}
+
+TEST_P(ScriptParamsTest, ProfilesGoToTheFileOfTheirSlot) {
+    Run("SetProfileToCode('1Level=3;2Level=7;Sound=on;')");
+    EXPECT_EQ(ReadText(SavePath("Profile.txt")), Scrambled("1Level=3\r\n"));
+    EXPECT_EQ(ReadText(SavePath("Profile2.txt")), Scrambled("2Level=7\r\n"));
+    EXPECT_EQ(ReadText(SavePath("ZorvData.cfg")), Scrambled("Sound=on\r\n"));
+    EXPECT_TRUE(fs::exists(SavePath("Profile3.txt")));
+    EXPECT_EQ(ReadText(SavePath("Profile3.txt")), "");
+    Run("profile = GetProfileFromCode()");
+    EXPECT_EQ(Global("profile"), "1Level!3!2Level!7!Sound!on!");
+}
+
+TEST_P(ScriptParamsTest, SingleProfileItemsChangeOrAddAndSaveAtOnce) {
+    Run("SetProfileToCode('1Level=3;')");
+    Run("SetProfileParam('1Level=4') SetProfileParam('4Bonus=a=b') SetProfileParam('7Secret=1') "
+        "SetProfileParam('no equals sign')");
+    Run("profile = GetProfileFromCode()");
+    EXPECT_EQ(Global("profile"), "1Level!4!4Bonus!a=b!7Secret!1!");
+    EXPECT_EQ(ReadText(SavePath("Profile.txt")), Scrambled("1Level=4\r\n4Bonus=a=b\r\n"));
+    for (const char* file : {"ZorvData.cfg", "Profile2.txt", "Profile3.txt"})
+        EXPECT_EQ(ReadText(SavePath(file)), "") << file;
+}
+
+TEST_P(ScriptParamsTest, ReadOnlySaveFolderIsFatalForParametersAndIgnoredForProfiles) {
+    Run("SetParamsToCode('Sound=on;') SetProfileToCode('1Level=1;')");
+    int result = InReadOnlyFolder(SavePath("").c_str(), [&] {
+        try {
+            host->RunText("SetParamsToCode('Sound=off;')");
+            return 1;
+        } catch (const std::system_error&) {
+        }
+        return host->RunText("SetProfileToCode('1Level=2;')") == 0 ? 0 : 2;
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(ReadText(SavePath("GameParams.txt")), "Sound=on\r\n");
+    EXPECT_EQ(ReadText(SavePath("Profile.txt")), Scrambled("1Level=1\r\n"));
+}
+
+TEST_P(ScriptParamsTest, CrashBetweenWriteAndRenameLeavesTheOldProfileReadable) {
+    Run("SetProfileToCode('1Level=1;')");
+    // A temporary file left beside the profile by a save that never reached its rename.
+    WriteText(SavePath("Profile.txt.tmp-AbC123"), Scrambled("1Level=2\r\n1Sco"));
+    tAssArray reread{false, "TaLvIm"};
+    reread.LoadFromFile(SavePath("Profile.txt").string(), 1);
+    EXPECT_EQ(reread.Items, (std::vector<tAssArray::TItem>{{"1Level", "1"}}));
+    Run("SetProfileParam('1Level=3') profile = GetProfileFromCode()");
+    EXPECT_EQ(Global("profile"), "1Level!3!");
+    EXPECT_EQ(ReadText(SavePath("Profile.txt")), Scrambled("1Level=3\r\n"));
+}
+
+class ScriptParamsEarlyTest : public ScriptFormTest {};
+
+TEST_P(ScriptParamsEarlyTest, StoresAreUnusableBeforeTheSaveFolderIsSetUp) {
+    for (const char* call : {"GetParamsFromCode()", "SetParamsToCode('a=1;')", "GetProfileFromCode()",
+                             "SetProfileToCode('a=1;')", "SetProfileParam('a=1')"}) {
+        SCOPED_TRACE(call);
+        host = std::make_unique<TLua>(false);
+        host->PublishObjectMethods(form);
+        EXPECT_THROW(host->RunText(call), std::logic_error);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Runtimes, ScriptParamsTest, ::testing::ValuesIn(ScriptRuntimes), RuntimeTestName);
+INSTANTIATE_TEST_SUITE_P(Runtimes, ScriptParamsEarlyTest, ::testing::ValuesIn(ScriptRuntimes),
+                         RuntimeTestName);
+
+} // namespace
