@@ -28,13 +28,19 @@ inline void WriteTone(const std::string& path, int format, int rate, int channel
     info.format = format;
     SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
     if (!file) throw std::runtime_error("cannot write " + path + ": " + sf_strerror(nullptr));
-    std::vector<float> samples(static_cast<size_t>(frames * channels));
-    for (sf_count_t i = 0; i < frames; ++i) {
-        float value = amplitude * static_cast<float>(std::sin(2 * std::numbers::pi * 441.0 * i / rate));
-        for (int c = 0; c < channels; ++c)
-            samples[static_cast<size_t>(i * channels + c)] = value;
+    // Written in blocks: some encoders cannot take a long sound in one call.
+    std::vector<float> block;
+    for (sf_count_t start = 0; start < frames; start += 4096) {
+        sf_count_t count = std::min<sf_count_t>(4096, frames - start);
+        block.assign(static_cast<size_t>(count * channels), 0.0f);
+        for (sf_count_t i = 0; i < count; ++i) {
+            double phase = 2 * std::numbers::pi * 441.0 * static_cast<double>(start + i) / rate;
+            auto value = amplitude * static_cast<float>(std::sin(phase));
+            for (int c = 0; c < channels; ++c)
+                block[static_cast<size_t>(i * channels + c)] = value;
+        }
+        sf_writef_float(file, block.data(), count);
     }
-    sf_writef_float(file, samples.data(), frames);
     sf_close(file);
 }
 
