@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// The host's own options, recognised anywhere on the command line and taken out before the game's
+// command-line rules see the arguments.
+struct THostOptions {
+    // The program folder in place of the executable's folder.
+    std::string GameFolder;
+    // No visible window and no sound card.
+    bool Headless = false;
+    // After this many frame turns the window is closed as by the player.
+    std::optional<uint32_t> Frames;
+    // The millisecond tick advances by exactly this much per frame turn.
+    std::optional<uint32_t> FixedStep;
+    // The last presented frame is written here as PNG when the run ends.
+    std::string ScreenshotFile;
+    // Input events are replayed from this file.
+    std::string InputFile;
+    // The Lua runtime library to bind.
+    std::string LuaRuntime;
+    bool Help = false;
+    bool Version = false;
+    // Everything else, in order: the game's own arguments.
+    std::vector<std::string> GameArguments;
+};
+
+// A host option without its value, or with a value that is not what the option takes.
+class EHostOptionError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+extern const char* const HostUsage;
+
+// Reads the arguments after the program path. Throws EHostOptionError.
+THostOptions ReadHostOptions(const std::vector<std::string>& arguments);
