@@ -58,6 +58,9 @@ private:
     // Read by the audio callback; changed only with the device locked.
     std::vector<SoundStream*> mixing;
 
+    // The streams by handle: changed by the caller of the BASS functions under the lock, read by the decoder
+    // worker under the lock. The worker keeps a stream alive while it decodes it, even when it is freed
+    // meanwhile.
     std::mutex streamsLock;
     std::map<HSTREAM, std::shared_ptr<SoundStream>> streams;
     std::condition_variable wake;
