@@ -1,6 +1,7 @@
 #include "platform/MessageBox.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include <SDL.h>
 
@@ -22,11 +23,15 @@ void SetHeadless(bool headless) {
 }
 
 bool Headless() {
-    return HeadlessFlag;
+    auto unset = [](const char* name) {
+        const char* value = std::getenv(name);
+        return !value || !*value;
+    };
+    return HeadlessFlag || (unset("DISPLAY") && unset("WAYLAND_DISPLAY"));
 }
 
 void ShowErrorBox(const std::string& title, const std::string& text) {
-    if (!HeadlessFlag &&
+    if (!Headless() &&
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr) == 0)
         return;
     WriteToStandardError(title, text);
@@ -34,7 +39,7 @@ void ShowErrorBox(const std::string& title, const std::string& text) {
 
 bool AskRetryOrCancel(const std::string& title, const std::string& text) {
     enum { Retry = 1, Cancel = 2 };
-    if (!HeadlessFlag) {
+    if (!Headless()) {
         const SDL_MessageBoxButtonData buttons[] = {
             {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, Cancel, "Cancel"},
             {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, Retry, "Retry"},

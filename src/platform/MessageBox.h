@@ -2,11 +2,13 @@
 
 #include <string>
 
-// Modal message boxes. In headless mode (set from the command line, or when no display can show a box) the
-// box is written to standard error and answered with its default button.
+// Modal message boxes. In headless mode (set from the command line, or when the session has no display) the
+// box is written to standard error and answered with its default button; so is a box that the display
+// refuses.
 namespace platform {
 
 void SetHeadless(bool headless);
+// True when headless mode was set, or when neither DISPLAY nor WAYLAND_DISPLAY names a display.
 bool Headless();
 
 // A box with one OK button and an error icon.
