@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/GpuDevice.h"
+#include "platform/Taskbar.h"
+
+// The game window: an SDL window the graphics device draws into.
+namespace platform {
+
+// Starts the video subsystem. Headless: SDL's offscreen video and dummy audio drivers, unless the environment
+// names others (SDL_VIDEODRIVER, SDL_AUDIODRIVER). SDL's own SIGINT and SIGTERM handling stays off, since the
+// shut-down path handles them. False when no video driver starts.
+bool StartVideo(bool headless);
+
+// The size of the first display's desktop.
+struct ScreenSize {
+    int width = 0, height = 0;
+};
+ScreenSize DesktopSize();
+// The display's logical dots per inch; 96 when the display reports none.
+int ScreenDpi();
+
+class GameWindow {
+public:
+    // A hidden window with the client size; none when it cannot be made.
+    static std::unique_ptr<GameWindow> Create(const std::string& title, int clientWidth, int clientHeight);
+    ~GameWindow();
+    GameWindow(const GameWindow&) = delete;
+    GameWindow& operator=(const GameWindow&) = delete;
+
+    WindowHandle Handle() const { return Window; }
+    uint32_t Id() const;
+
+    // A bordered window with a title bar, or a borderless one.
+    void SetBordered(bool bordered);
+    void SetTopmost(bool topmost);
+    // Places the window with its frame: the outer rectangle at (x, y) with the outer size.
+    void Place(int x, int y, int outerWidth, int outerHeight);
+    void Show();
+    void Hide();
+    void SetTitle(const std::string& title);
+    ScreenRect OuterRect() const;
+    ScreenRect ClientRect() const;
+
+private:
+    explicit GameWindow(WindowHandle window) : Window(window) {}
+    WindowHandle Window;
+};
+
+} // namespace platform
