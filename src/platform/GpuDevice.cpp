@@ -1,0 +1,512 @@
+#include "platform/GpuDevice.h"
+
+#include "platform/GpuVideoMemory.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace platform {
+
+namespace {
+
+std::string LastErrorText;
+
+const char* const VertexShader = R"(#version 330 core
+layout(location = 0) in vec2 position;
+layout(location = 1) in vec4 colour;
+layout(location = 2) in vec2 texCoord;
+uniform vec4 projection; // scale x, scale y, offset x, offset y
+out vec4 vertexColour;
+out vec2 vertexTexCoord;
+void main() {
+    gl_Position = vec4(position * projection.xy + projection.zw, 0.0, 1.0);
+    vertexColour = colour;
+    vertexTexCoord = texCoord;
+}
+)";
+
+const char* const FragmentShader = R"(#version 330 core
+in vec4 vertexColour;
+in vec2 vertexTexCoord;
+uniform sampler2D picture;
+uniform bool textured;
+uniform bool flatFactor;
+uniform vec3 factor;
+out vec4 result;
+void main() {
+    vec4 texel = textured ? texture(picture, vertexTexCoord) : vec4(1.0);
+    result = flatFactor ? vec4(factor, texel.a * vertexColour.a) : texel * vertexColour;
+}
+)";
+
+GLuint CompileShader(GLenum kind, const char* text) {
+    GLuint shader = glCreateShader(kind);
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+        LastErrorText = std::string("shader compilation failed: ") + log;
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+bool SameBatchState(const DrawState& a, const DrawState& b) {
+    return a.texture == b.texture && a.blend == b.blend && a.colourOp == b.colourOp &&
+           a.textureFactor == b.textureFactor && a.filter == b.filter && a.scissor == b.scissor;
+}
+
+enum class BatchKind { Triangles, Lines };
+
+} // namespace
+
+struct GpuDevice::Resources {
+    SDL_GLContext Context = nullptr;
+    bool Robust = false;
+    GLuint Program = 0;
+    GLint ProjectionLocation = -1, TexturedLocation = -1, FlatFactorLocation = -1, FactorLocation = -1;
+    GLuint VertexArray = 0, VertexBuffer = 0;
+    GLuint Samplers[2] = {}; // nearest, linear
+    GLuint Framebuffer = 0, ColourTexture = 0;
+    struct TextureInfo {
+        int Width, Height;
+        GpuTextureFormat Format;
+    };
+    std::unordered_map<GLuint, TextureInfo> Textures;
+
+    std::vector<GpuVertex> Pending;
+    BatchKind PendingKind = BatchKind::Triangles;
+    DrawState PendingState;
+};
+
+const std::string& GpuDevice::LastError() {
+    return LastErrorText;
+}
+
+GpuDevice::GpuDevice(WindowHandle window, bool fullScreen)
+    : Window(window), FullScreen(fullScreen), Gl(std::make_unique<Resources>()) {}
+
+std::unique_ptr<GpuDevice> GpuDevice::Create(WindowHandle window, int backBufferWidth, int backBufferHeight,
+                                             bool fullScreen) {
+    if (!window || backBufferWidth <= 0 || backBufferHeight <= 0) {
+        LastErrorText = "no window or an empty back buffer";
+        return nullptr;
+    }
+    std::unique_ptr<GpuDevice> device(new GpuDevice(window, fullScreen));
+    if (!device->CreateContext() || !device->CreateBackBuffer(backBufferWidth, backBufferHeight))
+        return nullptr;
+    device->SetViewSize(float(backBufferWidth), float(backBufferHeight));
+    return device;
+}
+
+GpuDevice::~GpuDevice() {
+    DestroyContext();
+}
+
+bool GpuDevice::CreateContext() {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    // A context that reports GPU resets, where the driver offers one; a plain one otherwise.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_ROBUST_ACCESS_FLAG);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_RESET_NOTIFICATION, SDL_GL_CONTEXT_RESET_LOSE_CONTEXT);
+    Gl->Context = SDL_GL_CreateContext(Window);
+    Gl->Robust = Gl->Context != nullptr;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_RESET_NOTIFICATION, SDL_GL_CONTEXT_RESET_NO_NOTIFICATION);
+    if (!Gl->Context) Gl->Context = SDL_GL_CreateContext(Window);
+    if (!Gl->Context) {
+        LastErrorText = std::string("no OpenGL 3.3 context: ") + SDL_GetError();
+        return false;
+    }
+    SDL_GL_MakeCurrent(Window, Gl->Context);
+    if (epoxy_gl_version() < 33) {
+        LastErrorText = "OpenGL 3.3 is not available";
+        return false;
+    }
+    SDL_GL_SetSwapInterval(1);
+
+    GLuint vertex = CompileShader(GL_VERTEX_SHADER, VertexShader);
+    GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, FragmentShader);
+    if (!vertex || !fragment) return false;
+    Gl->Program = glCreateProgram();
+    glAttachShader(Gl->Program, vertex);
+    glAttachShader(Gl->Program, fragment);
+    glLinkProgram(Gl->Program);
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
+    GLint linked = 0;
+    glGetProgramiv(Gl->Program, GL_LINK_STATUS, &linked);
+    if (!linked) {
+        LastErrorText = "shader program does not link";
+        return false;
+    }
+    glUseProgram(Gl->Program);
+    Gl->ProjectionLocation = glGetUniformLocation(Gl->Program, "projection");
+    Gl->TexturedLocation = glGetUniformLocation(Gl->Program, "textured");
+    Gl->FlatFactorLocation = glGetUniformLocation(Gl->Program, "flatFactor");
+    Gl->FactorLocation = glGetUniformLocation(Gl->Program, "factor");
+    glUniform1i(glGetUniformLocation(Gl->Program, "picture"), 0);
+
+    glGenVertexArrays(1, &Gl->VertexArray);
+    glBindVertexArray(Gl->VertexArray);
+    glGenBuffers(1, &Gl->VertexBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, Gl->VertexBuffer);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(GpuVertex), nullptr);
+    // The colour is stored blue, green, red, alpha in memory, which is what GL_BGRA reads.
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(GpuVertex),
+                          reinterpret_cast<void*>(offsetof(GpuVertex, colour)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(GpuVertex),
+                          reinterpret_cast<void*>(offsetof(GpuVertex, u)));
+
+    // Mip levels are never sampled; the sampler wraps like the original's default addressing.
+    glGenSamplers(2, Gl->Samplers);
+    for (int i = 0; i < 2; ++i) {
+        GLint filter = i == 0 ? GL_NEAREST : GL_LINEAR;
+        glSamplerParameteri(Gl->Samplers[i], GL_TEXTURE_MIN_FILTER, filter);
+        glSamplerParameteri(Gl->Samplers[i], GL_TEXTURE_MAG_FILTER, filter);
+        glSamplerParameteri(Gl->Samplers[i], GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glSamplerParameteri(Gl->Samplers[i], GL_TEXTURE_WRAP_T, GL_REPEAT);
+    }
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    return true;
+}
+
+bool GpuDevice::CreateBackBuffer(int width, int height) {
+    if (width <= 0 || height <= 0) {
+        LastErrorText = "empty back buffer";
+        return false;
+    }
+    if (Gl->Framebuffer) {
+        glDeleteFramebuffers(1, &Gl->Framebuffer);
+        glDeleteTextures(1, &Gl->ColourTexture);
+    }
+    glGenTextures(1, &Gl->ColourTexture);
+    glBindTexture(GL_TEXTURE_2D, Gl->ColourTexture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glGenFramebuffers(1, &Gl->Framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, Gl->Framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, Gl->ColourTexture, 0);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        LastErrorText = "the back buffer cannot be drawn into";
+        return false;
+    }
+    BackWidth = width;
+    BackHeight = height;
+    glViewport(0, 0, width, height);
+    return true;
+}
+
+void GpuDevice::DestroyContext() {
+    if (!Gl->Context) return;
+    SDL_GL_MakeCurrent(Window, Gl->Context);
+    for (auto& [name, info] : Gl->Textures)
+        glDeleteTextures(1, &name);
+    Gl->Textures.clear();
+    glDeleteFramebuffers(1, &Gl->Framebuffer);
+    glDeleteTextures(1, &Gl->ColourTexture);
+    glDeleteSamplers(2, Gl->Samplers);
+    glDeleteBuffers(1, &Gl->VertexBuffer);
+    glDeleteVertexArrays(1, &Gl->VertexArray);
+    glDeleteProgram(Gl->Program);
+    SDL_GL_MakeCurrent(Window, nullptr);
+    SDL_GL_DeleteContext(Gl->Context);
+    *Gl = Resources();
+}
+
+GpuStatus GpuDevice::Status() {
+    if (Gl->Robust && Gl->Context) {
+        SDL_GL_MakeCurrent(Window, Gl->Context);
+        GLenum reset = glGetGraphicsResetStatus();
+        if (reset != GL_NO_ERROR) {
+            ResetSeen = true;
+            return GpuStatus::Lost;
+        }
+    }
+    if (FullScreen) {
+        Uint32 flags = SDL_GetWindowFlags(Window);
+        if ((flags & SDL_WINDOW_MINIMIZED) || !(flags & SDL_WINDOW_INPUT_FOCUS)) {
+            WasLost = true;
+            return GpuStatus::Lost;
+        }
+    }
+    return WasLost || ResetSeen ? GpuStatus::NeedsReset : GpuStatus::Ok;
+}
+
+bool GpuDevice::Reset(int backBufferWidth, int backBufferHeight) {
+    if (ResetSeen || !Gl->Context) {
+        // After a GPU reset the context and everything in it are gone; only a new context draws again.
+        DestroyContext();
+        if (!CreateContext()) return false;
+    } else {
+        SDL_GL_MakeCurrent(Window, Gl->Context);
+        Gl->Pending.clear();
+    }
+    if (!CreateBackBuffer(backBufferWidth, backBufferHeight)) return false;
+    WasLost = ResetSeen = false;
+    SetViewSize(ViewWidth, ViewHeight);
+    return true;
+}
+
+void GpuDevice::SetViewSize(float width, float height) {
+    if (!(width > 0 && height > 0)) return;
+    Flush();
+    ViewWidth = width;
+    ViewHeight = height;
+    // Orthographic off-centre projection: x 0..width to the left..right edge, y 0..height to the top..bottom.
+    // The half-pixel shift puts pixel centres on integer back-buffer coordinates, as the engine's vertex
+    // offsets (+0.5 on the top-left, −0.5 on the bottom-right) expect.
+    SDL_GL_MakeCurrent(Window, Gl->Context);
+    glUseProgram(Gl->Program);
+    glUniform4f(Gl->ProjectionLocation, 2.0f / width, -2.0f / height, -1.0f + 1.0f / float(BackWidth),
+                1.0f - 1.0f / float(BackHeight));
+}
+
+void GpuDevice::Clear(uint32_t colour) {
+    Flush();
+    SDL_GL_MakeCurrent(Window, Gl->Context);
+    glBindFramebuffer(GL_FRAMEBUFFER, Gl->Framebuffer);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(float(colour >> 16 & 0xFF) / 255.0f, float(colour >> 8 & 0xFF) / 255.0f,
+                 float(colour & 0xFF) / 255.0f, float(colour >> 24) / 255.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+void GpuDevice::BeginFrame() {
+    SDL_GL_MakeCurrent(Window, Gl->Context);
+    glBindFramebuffer(GL_FRAMEBUFFER, Gl->Framebuffer);
+    glViewport(0, 0, BackWidth, BackHeight);
+    DrawCalls = 0;
+}
+
+void GpuDevice::EndFrame() {
+    Flush();
+}
+
+void GpuDevice::Present() {
+    Flush();
+    SDL_GL_MakeCurrent(Window, Gl->Context);
+    int width = 0, height = 0;
+    SDL_GL_GetDrawableSize(Window, &width, &height);
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, Gl->Framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, BackWidth, BackHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                      width == BackWidth && height == BackHeight ? GL_NEAREST : GL_LINEAR);
+    SDL_GL_SwapWindow(Window);
+    glBindFramebuffer(GL_FRAMEBUFFER, Gl->Framebuffer);
+}
+
+void GpuDevice::Draw(std::span<const GpuVertex> vertices, GpuPrimitive primitive, const DrawState& state) {
+    BatchKind kind = primitive == GpuPrimitive::LineStrip ? BatchKind::Lines : BatchKind::Triangles;
+    if (!Gl->Pending.empty() && (kind != Gl->PendingKind || !SameBatchState(state, Gl->PendingState)))
+        Flush();
+    if (Gl->Pending.empty()) {
+        Gl->PendingKind = kind;
+        Gl->PendingState = state;
+    }
+    AppendVertices(vertices, primitive, state.world);
+}
+
+void GpuDevice::AppendVertices(std::span<const GpuVertex> vertices, GpuPrimitive primitive,
+                               const GpuMatrix& m) {
+    auto transformed = [&m](const GpuVertex& v) {
+        GpuVertex out = v;
+        out.x = v.x * m.m11 + v.y * m.m21 + m.m41;
+        out.y = v.x * m.m12 + v.y * m.m22 + m.m42;
+        return out;
+    };
+    auto& out = Gl->Pending;
+    size_t n = vertices.size();
+    switch (primitive) {
+    case GpuPrimitive::TriangleStrip:
+        for (size_t i = 0; i + 2 < n; ++i) {
+            out.push_back(transformed(vertices[i]));
+            out.push_back(transformed(vertices[i + 1]));
+            out.push_back(transformed(vertices[i + 2]));
+        }
+        break;
+    case GpuPrimitive::TriangleFan:
+        for (size_t i = 1; i + 1 < n; ++i) {
+            out.push_back(transformed(vertices[0]));
+            out.push_back(transformed(vertices[i]));
+            out.push_back(transformed(vertices[i + 1]));
+        }
+        break;
+    case GpuPrimitive::LineStrip:
+        for (size_t i = 0; i + 1 < n; ++i) {
+            out.push_back(transformed(vertices[i]));
+            out.push_back(transformed(vertices[i + 1]));
+        }
+        break;
+    }
+}
+
+void GpuDevice::ApplyState(const DrawState& state) {
+    switch (state.blend) {
+    case GpuBlend::None:
+        glDisable(GL_BLEND);
+        break;
+    case GpuBlend::Alpha:
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        break;
+    case GpuBlend::Additive:
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        break;
+    }
+    if (state.scissor) {
+        const GpuRect& r = *state.scissor;
+        glEnable(GL_SCISSOR_TEST);
+        // Back-buffer rows run downward, OpenGL's upward.
+        glScissor(r.left, BackHeight - r.bottom, std::max(0, r.right - r.left),
+                  std::max(0, r.bottom - r.top));
+    } else {
+        glDisable(GL_SCISSOR_TEST);
+    }
+    bool textured = state.texture != 0 && Gl->Textures.contains(state.texture);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, textured ? state.texture : 0);
+    glBindSampler(0, Gl->Samplers[state.filter == GpuFilter::Linear ? 1 : 0]);
+    glUniform1i(Gl->TexturedLocation, textured);
+    glUniform1i(Gl->FlatFactorLocation, state.colourOp == GpuColourOp::TextureFactor);
+    glUniform3f(Gl->FactorLocation, float(state.textureFactor >> 16 & 0xFF) / 255.0f,
+                float(state.textureFactor >> 8 & 0xFF) / 255.0f, float(state.textureFactor & 0xFF) / 255.0f);
+}
+
+void GpuDevice::Flush() {
+    if (Gl->Pending.empty()) return;
+    SDL_GL_MakeCurrent(Window, Gl->Context);
+    glBindFramebuffer(GL_FRAMEBUFFER, Gl->Framebuffer);
+    glUseProgram(Gl->Program);
+    glBindVertexArray(Gl->VertexArray);
+    ApplyState(Gl->PendingState);
+    glBindBuffer(GL_ARRAY_BUFFER, Gl->VertexBuffer);
+    // A fresh store each flush lets the driver keep drawing from the previous one.
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(Gl->Pending.size() * sizeof(GpuVertex)), Gl->Pending.data(),
+                 GL_STREAM_DRAW);
+    glDrawArrays(Gl->PendingKind == BatchKind::Lines ? GL_LINES : GL_TRIANGLES, 0,
+                 GLsizei(Gl->Pending.size()));
+    ++DrawCalls;
+    Gl->Pending.clear();
+}
+
+GpuTextureId GpuDevice::CreateTexture(const RgbaImage& image, GpuTextureFormat format) {
+    if (image.width <= 0 || image.height <= 0 ||
+        image.pixels.size() != size_t(image.width) * size_t(image.height) * 4)
+        return 0;
+    GLint maxSize = 0;
+    SDL_GL_MakeCurrent(Window, Gl->Context);
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    if (image.width > maxSize || image.height > maxSize) return 0;
+    Flush();
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    // Rows are stored top row first, so texture coordinate v = 0 is the image's top edge.
+    if (format == GpuTextureFormat::A4R4G4B4) {
+        std::vector<uint16_t> packed(size_t(image.width) * size_t(image.height));
+        for (size_t i = 0; i < packed.size(); ++i) {
+            auto four = [&](int channel) {
+                return uint16_t((image.pixels[i * 4 + channel] * 15 + 127) / 255);
+            };
+            packed[i] = uint16_t(four(0) << 12 | four(1) << 8 | four(2) << 4 | four(3));
+        }
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA4, image.width, image.height, 0, GL_RGBA,
+                     GL_UNSIGNED_SHORT_4_4_4_4, packed.data());
+    } else {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     image.pixels.data());
+    }
+    if (glGetError() != GL_NO_ERROR) {
+        glDeleteTextures(1, &name);
+        return 0;
+    }
+    Gl->Textures[name] = {image.width, image.height, format};
+    return name;
+}
+
+void GpuDevice::ReleaseTexture(GpuTextureId texture) {
+    auto found = Gl->Textures.find(texture);
+    if (found == Gl->Textures.end()) return;
+    if (Gl->PendingState.texture == texture) Flush();
+    SDL_GL_MakeCurrent(Window, Gl->Context);
+    glDeleteTextures(1, &found->first);
+    Gl->Textures.erase(found);
+}
+
+std::pair<int, int> GpuDevice::TextureSize(GpuTextureId texture) const {
+    auto found = Gl->Textures.find(texture);
+    if (found == Gl->Textures.end()) return {0, 0};
+    return {found->second.Width, found->second.Height};
+}
+
+std::optional<GpuTextureFormat> GpuDevice::TextureFormat(GpuTextureId texture) const {
+    auto found = Gl->Textures.find(texture);
+    if (found == Gl->Textures.end()) return std::nullopt;
+    return found->second.Format;
+}
+
+std::optional<RgbaImage> GpuDevice::ReadTexture(GpuTextureId texture) {
+    auto found = Gl->Textures.find(texture);
+    if (found == Gl->Textures.end()) return std::nullopt;
+    SDL_GL_MakeCurrent(Window, Gl->Context);
+    RgbaImage image{found->second.Width, found->second.Height, {}};
+    image.pixels.resize(size_t(image.width) * size_t(image.height) * 4);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
+    return image;
+}
+
+RgbaImage GpuDevice::ReadFrame() {
+    Flush();
+    SDL_GL_MakeCurrent(Window, Gl->Context);
+    RgbaImage image{BackWidth, BackHeight, {}};
+    size_t row = size_t(BackWidth) * 4;
+    std::vector<uint8_t> upward(row * size_t(BackHeight));
+    glBindFramebuffer(GL_FRAMEBUFFER, Gl->Framebuffer);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, BackWidth, BackHeight, GL_RGBA, GL_UNSIGNED_BYTE, upward.data());
+    image.pixels.resize(upward.size());
+    for (int y = 0; y < BackHeight; ++y)
+        std::copy_n(upward.data() + size_t(BackHeight - 1 - y) * row, row,
+                    image.pixels.data() + size_t(y) * row);
+    for (size_t i = 3; i < image.pixels.size(); i += 4)
+        image.pixels[i] = 255;
+    return image;
+}
+
+uint64_t GpuDevice::VideoMemory(WindowHandle window) {
+    SDL_Window* previousWindow = SDL_GL_GetCurrentWindow();
+    SDL_GLContext previous = SDL_GL_GetCurrentContext();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
+    uint64_t bytes = context ? CurrentRendererVideoMemory() : EstimatedVideoMemory();
+    if (context) SDL_GL_DeleteContext(context);
+    if (previous) SDL_GL_MakeCurrent(previousWindow, previous);
+    return bytes;
+}
+
+void GpuDevice::EvictManagedResources() {
+    Flush();
+}
+
+} // namespace platform
