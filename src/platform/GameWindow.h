@@ -4,8 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/GpuDevice.h"
 #include "platform/Taskbar.h"
+
+struct SDL_Window;
 
 // The game window: an SDL window the graphics device draws into.
 namespace platform {
@@ -31,7 +32,8 @@ public:
     GameWindow(const GameWindow&) = delete;
     GameWindow& operator=(const GameWindow&) = delete;
 
-    WindowHandle Handle() const { return Window; }
+    // The window the graphics device draws into.
+    SDL_Window* Handle() const { return Window; }
     uint32_t Id() const;
 
     // A bordered window with a title bar, or a borderless one.
@@ -46,8 +48,8 @@ public:
     ScreenRect ClientRect() const;
 
 private:
-    explicit GameWindow(WindowHandle window) : Window(window) {}
-    WindowHandle Window;
+    explicit GameWindow(SDL_Window* window) : Window(window) {}
+    SDL_Window* Window;
 };
 
 } // namespace platform
