@@ -157,6 +157,30 @@ TEST_F(ScriptSoundTest, LoadSoundLooksInTheCurrentFolderThenInTheSoundsFolder) {
     EXPECT_EQ(Number("d5"), 1000);
 }
 
+TEST_F(ScriptSoundTest, LoadSoundGivesTheDurationOfEachFormatInMilliseconds) {
+    OpenOutput("dummy");
+    struct Case {
+        const char* name;
+        int format;
+        int rate;
+        sf_count_t frames;
+        double milliseconds;
+    };
+    const Case cases[] = {
+        {"a.wav", audiotest::kWav, 44100, 44100, 1000},   {"b.flac", audiotest::kFlac, 22050, 5513, 250},
+        {"c.ogg", audiotest::kVorbis, 44100, 30870, 700}, {"d.ogg", audiotest::kOpus, 48000, 6000, 125},
+        {"e.mp3", audiotest::kMp3, 44100, 66150, 1500},   {"f.mp3", audiotest::kMp3, 32000, 20, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        audiotest::WriteTone((root / "data" / "sounds" / c.name).string(), c.format, c.rate, 2, c.frames,
+                             0.5f);
+        Run(std::string("h, d = LoadSound('") + c.name + "')");
+        EXPECT_NE(Number("h"), 0);
+        EXPECT_EQ(Number("d"), c.milliseconds);
+    }
+}
+
 TEST_F(ScriptSoundTest, AFileThatIsNoSoundGivesHandleZero) {
     OpenOutput("dummy");
     std::ofstream(root / "data" / "sounds" / "text.ogg") << "not a sound";
