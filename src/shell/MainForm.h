@@ -79,6 +79,7 @@ public:
     std::string GetMyDoc();
     void ParseParameters();
     void ParseParametersFromConfig();
+    void ParseParametersFromParamStr();
     int CreateAppDataFolder(lua_State* L);
     int GetCurrentLanguage(lua_State* L);
     int SetFormCaption(lua_State* L);
@@ -125,6 +126,12 @@ public:
     int InitSound(lua_State* L);
     int FreeSounds(lua_State* L);
     int StopSound(lua_State* L);
+
+    // Web requests and the post protocol's codings (src/net/ScriptPost.cpp).
+    int PostUrl(lua_State* L);
+    int CryptPOST(lua_State* L);
+    int DecryptPOST(lua_State* L);
+    int DepostNZip(lua_State* L);
 };
 
 // Process-wide values of the main form's module.

@@ -5,10 +5,14 @@
 #include "persist/TextLines.h"
 #include "platform/DisplayModes.h"
 #include "platform/FileSystem.h"
+#include "platform/ProcessArguments.h"
 #include "platform/Taskbar.h"
 #include "platform/UserFolders.h"
 #include "scripting/ScriptArgs.h"
+#include "shell/GameClock.h"
+#include "shell/HostOptions.h"
 #include "shell/MainForm.h"
+#include "shell/ViewerArguments.h"
 
 #include <cerrno>
 #include <filesystem>
@@ -57,7 +61,12 @@ void TMainForm::FormCreate() {
     LoadingPercent = 0;
     LoadingMode = false;
     ShowDebugInfo = false;
+    GameStartTick = GameTick();
+    LoadingStartTick = 0;
     FullScreenMode = 0;
+    // The first read fixes the clock's epoch value.
+    ReadGameTime();
+    ReadGameTime();
     Random::Randomize();
     platform::SetCurrentFolder(AppDir);
     DataDir = "data\\";
@@ -75,6 +84,11 @@ std::string TMainForm::GetMyDoc() {
 
 void TMainForm::ParseParameters() {
     if (platform::FileExists("BrimViewer.config")) ParseParametersFromConfig();
+    ParseParametersFromParamStr();
+}
+
+void TMainForm::ParseParametersFromParamStr() {
+    ApplyViewerArguments(ReadHostOptions(platform::ProcessArguments()).GameArguments, DataDir);
 }
 
 void TMainForm::ParseParametersFromConfig() {

@@ -1,4 +1,5 @@
 #include "ScriptFormTest.h"
+#include "shell/GameClock.h"
 
 #include <gtest/gtest.h>
 
@@ -104,6 +105,8 @@ TEST_P(MainFormStartupTest, CreationPicksTheDataFolderAndMakesTheProgramFolderCu
     EXPECT_EQ(form.DataDir, "..\\bin\\data\\");
     EXPECT_EQ(form.CursorShown, 1);
     EXPECT_EQ(form.FullScreenMode, 0);
+    EXPECT_EQ(LoadingStartTick, 0u);
+    EXPECT_NE(EpochMillis, 0) << "the clock's epoch is fixed by the first read";
     fs::create_directories(root / "game" / "data");
     form.FormCreate();
     EXPECT_EQ(form.DataDir, "data\\");
