@@ -1,12 +1,28 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "ScriptTestSupport.h"
 #include "scripting/LuaLib.h"
 #include "scripting/ScriptError.h"
 
 class LuaLibTest : public ScriptRuntimeTest {};
+
+TEST(LuaLib, TableHoldsTheRuntimesEntryPointsInTheirOrder) {
+#define BRIM_COUNT_ENTRY(name) +1
+    EXPECT_EQ(0 BRIM_SCRIPT_RUNTIME_ENTRIES(BRIM_COUNT_ENTRY), 121);
+#undef BRIM_COUNT_ENTRY
+    std::vector<std::string> names;
+#define BRIM_NAME_ENTRY(name) names.push_back(#name);
+    BRIM_SCRIPT_RUNTIME_ENTRIES(BRIM_NAME_ENTRY)
+#undef BRIM_NAME_ENTRY
+    EXPECT_EQ(names.front(), "lua_newstate");
+    EXPECT_EQ(names[56], "lua_pcall");
+    EXPECT_EQ(names[79], "luaopen_base");
+    EXPECT_EQ(names.back(), "luaL_pushresult");
+}
 
 TEST_P(LuaLibTest, BindsEveryEntryOfTheRuntime) {
     EXPECT_TRUE(ScriptRuntimeBound());
