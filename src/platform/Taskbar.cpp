@@ -5,7 +5,7 @@
 namespace platform {
 
 std::optional<ScreenRect> TaskbarRect() {
-    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return std::nullopt;
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return std::nullopt;
     SDL_Rect bounds{}, usable{};
     if (SDL_GetDisplayBounds(0, &bounds) != 0 || SDL_GetDisplayUsableBounds(0, &usable) != 0)
         return std::nullopt;

@@ -10,7 +10,7 @@ struct ScreenRect {
 
 // The strip of the first display that the desktop keeps for its panels (task bar, docks): the part of the
 // display's bounds outside its usable bounds, as one full-width rectangle along the top or the bottom edge
-// whose height is the difference of the two heights. None when there is no video.
+// whose height is the difference of the two heights. None while the video subsystem is not started.
 std::optional<ScreenRect> TaskbarRect();
 
 } // namespace platform
