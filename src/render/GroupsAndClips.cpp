@@ -1,0 +1,4 @@
+#include "render/GroupsAndClips.h"
+
+std::vector<tGroup> Groups;
+std::vector<tClipRect> ClipRects;

@@ -1,0 +1,143 @@
+#include "render/BrimTextureEngine3D.h"
+
+#include "foundation/BrimLogEngine.h"
+#include "platform/FileSystem.h"
+#include "platform/Image.h"
+
+std::string TBrimSurfaceEngine3D::TexturePath(std::string_view fileName) const {
+    return DataPath + "Textures\\" + std::string(fileName);
+}
+
+bool TBrimSurfaceEngine3D::CreateTextureFromBytes(TTexture& texture, std::string_view bytes, int32_t format) {
+    if (!Device) return false;
+    std::optional<platform::RgbaImage> image = platform::DecodeImage(bytes, texture.Name);
+    if (!image) return false;
+    platform::GpuTextureId created = Device->CreateTexture(
+        platform::ScaleToPowerOfTwo(*image),
+        format == FormatA4R4G4B4 ? platform::GpuTextureFormat::A4R4G4B4 : platform::GpuTextureFormat::RGBA8);
+    if (created == 0) return false;
+    Device->ReleaseTexture(texture.Texture);
+    texture.Texture = created;
+    texture.Loaded = true;
+    return true;
+}
+
+bool TBrimSurfaceEngine3D::CreateTextureFromFile(TTexture& texture, const std::string& path, int32_t format) {
+    std::optional<std::string> bytes = platform::ReadWholeFile(path);
+    return bytes && CreateTextureFromBytes(texture, *bytes, format);
+}
+
+void TBrimSurfaceEngine3D::CreateSufaceFromTexture(const std::string& name, const std::string& textureFile,
+                                                   bool freeFileBytes, int32_t format, bool rotated,
+                                                   bool loadNow, const TRect& rect) {
+    if (FindSurface(name) >= 0) return;
+    TBrimSurface surface;
+    surface.Name = name;
+    surface.TextureName = textureFile;
+    surface.Rotated = rotated;
+    Surfaces.push_back(surface);
+    auto s = int32_t(Surfaces.size() - 1);
+    SurfaceIndex.SetValue(name, s);
+
+    const std::string path = TexturePath(textureFile);
+    int32_t t = FindTexture(textureFile);
+    if (t < 0) {
+        Textures.push_back(TTexture{textureFile, 0, std::string(), false, 0, 0, false});
+        t = int32_t(Textures.size() - 1);
+        TextureIndex.SetValue(textureFile, t);
+        TTexture& texture = Textures[size_t(t)];
+        const std::string splashPath = "Splash\\" + textureFile;
+        if (platform::FileExists(path)) {
+            texture.FileBytes = platform::ReadWholeFile(path).value_or("");
+        } else if (platform::FileExists(splashPath)) {
+            texture.FileBytes = platform::ReadWholeFile(splashPath).value_or("");
+            texture.FromSplash = true;
+        } else {
+            LogEngine->LogWarning("CreateSufaceFromTexture file data\\Textures\\" + textureFile +
+                                  " not exists");
+        }
+        if (loadNow) {
+            if (PreLoadInMemory) {
+                if (format != FormatKeep)
+                    CreateTextureFromBytes(texture, *texture.FileBytes, format);
+                else
+                    CreateTextureFromFile(texture, path, format);
+                if (freeFileBytes) texture.FileBytes.reset();
+            } else {
+                CreateTextureFromFile(texture, path, format);
+            }
+        }
+    }
+
+    TTexture& texture = Textures[size_t(t)];
+    if (loadNow && !texture.Loaded) {
+        if (PreLoadInMemory) {
+            if (!texture.FileBytes) {
+                texture.FileBytes = std::string();
+                if (platform::FileExists(path))
+                    texture.FileBytes = platform::ReadWholeFile(path).value_or("");
+            }
+            if (CreateTextureFromBytes(texture, *texture.FileBytes, format) && freeFileBytes)
+                texture.FileBytes.reset();
+        } else {
+            // Read from the data folder, where the first attempt looked too.
+            CreateTextureFromFile(texture, path, format);
+        }
+        auto [width, height] = Device ? Device->TextureSize(texture.Texture) : std::pair(0, 0);
+        texture.Width = width;
+        texture.Height = height;
+    }
+
+    TBrimSurface& created = Surfaces[size_t(s)];
+    created.Texture = t;
+    if (texture.FromSplash) {
+        created.Rect = {0, 0, texture.Width, texture.Height};
+        created.Width = texture.Width;
+        created.Height = texture.Height;
+    } else {
+        created.Rect = rect;
+        created.Width = rect.Right - rect.Left;
+        created.Height = rect.Bottom - rect.Top;
+    }
+    if (texture.Loaded) SetVBForSurfaces(s, std::nullopt);
+}
+
+void TBrimSurfaceEngine3D::AddTexture(const std::string& fileName) {
+    Textures.push_back(TTexture{fileName, 0, std::string(), false, 0, 0, false});
+    TextureIndex.SetValue(fileName, int32_t(Textures.size() - 1));
+    const std::string path = "Textures\\" + fileName;
+    if (platform::FileExists(path)) Textures.back().FileBytes = platform::ReadWholeFile(path).value_or("");
+}
+
+void TBrimSurfaceEngine3D::DeleteSurface(const std::string& name) {
+    int32_t a = FindSurface(name);
+    if (a < 0) return;
+    int32_t t = FindTexture(Surfaces[size_t(a)].TextureName);
+    Surfaces[size_t(a)] = std::move(Surfaces.back());
+    Surfaces.pop_back();
+    SurfaceIndex.Remove(name);
+    if (size_t(a) < Surfaces.size()) SurfaceIndex.SetValue(Surfaces[size_t(a)].Name, a);
+    if (t < 0) return;
+    TTexture& texture = Textures[size_t(t)];
+    for (const TBrimSurface& surface : Surfaces)
+        if (surface.TextureName == texture.Name) return;
+    if (Device) Device->ReleaseTexture(texture.Texture);
+    texture.Texture = 0;
+    texture.Loaded = false;
+}
+
+bool TBrimSurfaceEngine3D::RecreateTexture(const TBrimSurface& surface) {
+    TTexture& texture = Textures[size_t(surface.Texture)];
+    const std::string path = TexturePath(texture.Name);
+    if (PreLoadInMemory && !texture.FileBytes && platform::FileExists(path))
+        texture.FileBytes = platform::ReadWholeFile(path).value_or("");
+    if (texture.FileBytes) CreateTextureFromBytes(texture, *texture.FileBytes, FormatKeep);
+    // Without kept bytes the file is read again from the data folder.
+    if (!PreLoadInMemory && !texture.Loaded) CreateTextureFromFile(texture, path, FormatKeep);
+    if (!texture.Loaded) {
+        LogEngine->LogWarning("TBrimSurfaceEngine3D.Draw(" + surface.Name + ",...) - Texture not load! " +
+                              texture.Name);
+        return false;
+    }
+    return true;
+}

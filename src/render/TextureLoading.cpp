@@ -1,0 +1,229 @@
+#include "render/TextureLoading.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "foundation/BrimLogEngine.h"
+#include "foundation/TextConversions.h"
+#include "platform/FileSystem.h"
+
+std::function<void()> LoadingFrameStep;
+
+namespace {
+
+void RunLoadingFrame() {
+    if (LoadingFrameStep) LoadingFrameStep();
+}
+
+int32_t FindPicture(const TPictureList& pictures, std::string_view name) {
+    for (size_t i = 0; i < pictures.size(); ++i)
+        if (pictures[i].Name == name) return int32_t(i);
+    return -1;
+}
+
+// Each item cut at its first full stop: a texture named with or without its extension is the same texture.
+std::vector<std::string> TextureNames(std::string_view list) {
+    std::vector<std::string> names = SplitList(list);
+    for (std::string& name : names)
+        name = name.substr(0, name.find('.'));
+    return names;
+}
+
+bool Contains(const std::vector<std::string>& items, const std::string& item) {
+    return std::find(items.begin(), items.end(), item) != items.end();
+}
+
+int32_t Percentage(size_t done, size_t count) {
+    return int32_t(std::nearbyint(double(done) * 100.0 / double(count)));
+}
+
+} // namespace
+
+std::vector<std::string> SplitList(std::string_view list) {
+    std::vector<std::string> items;
+    size_t start = 0;
+    while (start < list.size()) {
+        size_t end = list.find(';', start);
+        if (end == std::string_view::npos) end = list.size();
+        items.emplace_back(list.substr(start, end - start));
+        start = end + 1;
+    }
+    return items;
+}
+
+std::string TextureFileOf(const std::string& pictureName, const std::string& textureName) {
+    std::string file = textureName;
+    if (pictureName.find(".png") != std::string::npos) file += ".png";
+    if (pictureName.find(".jpg") != std::string::npos) file += ".jpg";
+    return file;
+}
+
+void LoadTextures(TBrimSurfaceEngine3D& engine, TPictureList& pictures, std::string_view list,
+                  const TLoadChoices& choices, TLoadingState state) {
+    // Pictures need the device for their textures; without one there is nothing to load into.
+    if (!engine.Device) return;
+    state.LoadingMode = true;
+    state.LoadingPercent = 0;
+    std::vector<std::string> textures = TextureNames(list);
+    if (choices.Progress) RunLoadingFrame();
+    int32_t shown = 0;
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        if (choices.Progress) {
+            int32_t percentage = Percentage(i, pictures.size());
+            if (percentage / 5 != shown / 5) {
+                shown = percentage;
+                state.LoadingPercent = percentage;
+                RunLoadingFrame();
+            }
+        }
+        tTexSurface& picture = pictures[i];
+        if (!Contains(textures, picture.Texture)) continue;
+        bool free = choices.FreeFileBytes.value_or(picture.FreeFileBytes);
+        engine.CreateSufaceFromTexture(
+            picture.Name, TextureFileOf(picture.Name, picture.Texture), free,
+            choices.Compress ? FormatA4R4G4B4 : FormatKeep, picture.Rotate, true,
+            {picture.PosX, picture.PosY, picture.PosX + picture.Width, picture.PosY + picture.Height});
+        picture.Loaded = true;
+    }
+    state.LoadingMode = false;
+}
+
+void ReLoadTextures(TBrimSurfaceEngine3D& engine, TPictureList& pictures, std::string_view list) {
+    std::vector<std::string> textures = TextureNames(list);
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        if (!Contains(textures, pictures[i].Texture)) continue;
+        bool loadedLater = false;
+        for (size_t later = i + 1; later < pictures.size(); ++later)
+            loadedLater = loadedLater || (pictures[later].Name == pictures[i].Name && pictures[later].Loaded);
+        if (loadedLater) continue;
+        engine.DeleteSurface(pictures[i].Name);
+        pictures[i].Loaded = false;
+    }
+}
+
+void LoadPictures(TBrimSurfaceEngine3D& engine, TPictureList& pictures, std::string_view list,
+                  const TLoadChoices& choices, TLoadingState state) {
+    if (!engine.Device) return;
+    state.LoadingMode = true;
+    state.LoadingPercent = 0;
+    std::vector<std::string> items = SplitList(list);
+    if (choices.Progress) RunLoadingFrame();
+    for (size_t k = 0; k < items.size(); ++k) {
+        if (choices.Progress) {
+            int32_t percentage = Percentage(k, items.size());
+            if (percentage != state.LoadingPercent) {
+                state.LoadingPercent = percentage;
+                RunLoadingFrame();
+            }
+        }
+        const std::string& item = items[k];
+        std::vector<std::string> fields;
+        for (size_t begin = 0;;) {
+            size_t bar = item.find('|', begin);
+            fields.push_back(item.substr(begin, bar == std::string::npos ? std::string::npos : bar - begin));
+            if (bar == std::string::npos) break;
+            begin = bar + 1;
+        }
+        std::string name = fields[0];
+        std::string texture;
+        int32_t x = -1, y = -1, width = -1, height = -1;
+        bool rotated = false;
+        int32_t record = FindPicture(pictures, name);
+        if (record >= 0) {
+            tTexSurface& picture = pictures[size_t(record)];
+            texture = picture.Texture;
+            x = picture.PosX;
+            y = picture.PosY;
+            width = picture.Width;
+            height = picture.Height;
+            rotated = picture.Rotate;
+            picture.FreeFileBytes = choices.FreeFileBytes.value_or(false);
+        } else {
+            // A field counts only when a bar follows it; rotated is the text after the sixth bar.
+            if (fields.size() > 2) texture = fields[1];
+            int32_t* numbers[] = {&x, &y, &width, &height};
+            for (size_t n = 0; n < 4; ++n)
+                if (fields.size() > n + 3) *numbers[n] = StrToInt(fields[n + 2]);
+            if (fields.size() > 6) {
+                size_t sixth = 0;
+                for (int bars = 0; bars < 6; ++bars)
+                    sixth = item.find('|', sixth) + 1;
+                std::string flag = item.substr(sixth);
+                std::transform(flag.begin(), flag.end(), flag.begin(),
+                               [](unsigned char c) { return char(std::tolower(c)); });
+                rotated = flag == "true";
+            }
+        }
+        texture = TextureFileOf(name, texture);
+        if (!texture.empty() && x != -1 && y != -1 && width != -1 && height != -1) {
+            engine.CreateSufaceFromTexture(name, texture, choices.FreeFileBytes.value_or(false),
+                                           choices.Compress ? FormatA4R4G4B4 : FormatKeep, rotated, true,
+                                           {x, y, x + width, y + height});
+        }
+        if (record >= 0) pictures[size_t(record)].Loaded = true;
+    }
+    state.LoadingMode = false;
+}
+
+void ReLoadPictures(TBrimSurfaceEngine3D& engine, std::string_view list) {
+    for (const std::string& name : SplitList(list))
+        engine.DeleteSurface(name);
+}
+
+void DublicateSurface(TPictureList& pictures, const std::string& newName, const std::string& existingName) {
+    if (FindPicture(pictures, newName) >= 0) {
+        LogEngine->LogWarning("TMainForm.DublicateSurface surface " + newName + " alredy exist");
+        return;
+    }
+    int32_t existing = FindPicture(pictures, existingName);
+    if (existing < 0) {
+        LogEngine->LogWarning("TMainForm.DublicateSurface surface " + existingName + " not exist");
+        return;
+    }
+    tTexSurface alias = pictures[size_t(existing)];
+    alias.Name = newName;
+    alias.Link = existing;
+    pictures.push_back(alias);
+}
+
+void SaveCurrentSurfaces(const TBrimSurfaceEngine3D& engine, const TPictureList& pictures) {
+    std::string text;
+    std::vector<std::string> textureLines;
+    int32_t pictureLines = 0;
+    for (const tTexSurface& picture : pictures) {
+        if (!picture.Loaded) continue;
+        text += picture.Name + "    " + picture.Texture + "    " + std::to_string(picture.Width) + "x" +
+                std::to_string(picture.Height) + "\r\n";
+        ++pictureLines;
+        if (Contains(textureLines, picture.Texture)) continue;
+        std::string line = picture.Texture;
+        for (const TBrimSurface& surface : engine.Surfaces)
+            if (surface.TextureName == picture.Texture) {
+                const TTexture& texture = engine.Textures[size_t(surface.Texture)];
+                line += "  " + std::to_string(texture.Width) + "x" + std::to_string(texture.Height);
+                break;
+            }
+        textureLines.push_back(line);
+    }
+    text += "count Surfaces=" + std::to_string(pictureLines) + "\r\n";
+    for (const std::string& line : textureLines)
+        text += line + "\r\n";
+    text += "count Textures=" + std::to_string(textureLines.size()) + "\r\n";
+    platform::ReplaceFileAtomically("Surfaces.txt", text);
+}
+
+void LoadAllTextures(TBrimSurfaceEngine3D& engine) {
+    for (const TBrimSurface& surface : engine.Surfaces)
+        engine.SurfaceIndex.Remove(surface.Name);
+    engine.Surfaces.clear();
+    for (TTexture& texture : engine.Textures) {
+        if (engine.Device) engine.Device->ReleaseTexture(texture.Texture);
+        engine.TextureIndex.Remove(texture.Name);
+    }
+    engine.Textures.clear();
+    const std::string folder = platform::ProgramFolder() + "Textures";
+    if (!platform::DirectoryExists(folder)) return;
+    for (const std::string& entry : platform::ListFolder(folder))
+        engine.AddTexture(entry);
+}
