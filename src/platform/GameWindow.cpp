@@ -71,11 +71,10 @@ void GameWindow::SetTopmost(bool topmost) {
     SDL_SetWindowAlwaysOnTop(Window, topmost ? SDL_TRUE : SDL_FALSE);
 }
 
-void GameWindow::Place(int x, int y, int outerWidth, int outerHeight) {
+void GameWindow::Place(int x, int y, int clientWidth, int clientHeight) {
     TBorders borders = BordersOf(Window);
+    SDL_SetWindowSize(Window, std::max(clientWidth, 1), std::max(clientHeight, 1));
     SDL_SetWindowPosition(Window, x + borders.left, y + borders.top);
-    SDL_SetWindowSize(Window, std::max(outerWidth - borders.left - borders.right, 1),
-                      std::max(outerHeight - borders.top - borders.bottom, 1));
 }
 
 void GameWindow::Show() {

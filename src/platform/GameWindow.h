@@ -39,8 +39,8 @@ public:
     // A bordered window with a title bar, or a borderless one.
     void SetBordered(bool bordered);
     void SetTopmost(bool topmost);
-    // Places the window with its frame: the outer rectangle at (x, y) with the outer size.
-    void Place(int x, int y, int outerWidth, int outerHeight);
+    // Places the window with its frame at (x, y) and gives it the client size.
+    void Place(int x, int y, int clientWidth, int clientHeight);
     void Show();
     void Hide();
     void SetTitle(const std::string& title);
