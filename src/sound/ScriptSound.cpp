@@ -28,7 +28,7 @@ float ArgVolume(lua_State* L, int i) {
 
 // A 64-bit integer written in decimal, or in hexadecimal after "$", "x" or "0x", with optional leading spaces
 // and sign and nothing after the digits; throws EConvertError for any other text.
-int64_t StrToInt64(std::string_view text) {
+int64_t ItemNumber(std::string_view text) {
     auto fail = [&]() -> int64_t {
         throw EConvertError("'" + std::string(text) + "' is not a valid integer value");
     };
@@ -116,7 +116,7 @@ int TMainForm::FreeSounds(lua_State* L) {
     // Each sound is freed as soon as its number is read, so an error leaves those before it freed.
     for (size_t start = 0; start < handles.size();) {
         size_t end = handles.find(';', start);
-        int64_t number = StrToInt64(std::string_view(handles).substr(start, end - start));
+        int64_t number = ItemNumber(std::string_view(handles).substr(start, end - start));
         platform::BASS_StreamFree(static_cast<platform::HSTREAM>(static_cast<uint64_t>(number)));
         start = end + 1;
     }
