@@ -126,6 +126,13 @@ public:
     int InitSound(lua_State* L);
     int FreeSounds(lua_State* L);
     int StopSound(lua_State* L);
+
+    // Web requests, the post protocol's codings and opening a web page (src/net/ScriptPost.cpp).
+    int PostUrl(lua_State* L);
+    int CryptPOST(lua_State* L);
+    int DecryptPOST(lua_State* L);
+    int DepostNZip(lua_State* L);
+    int JumpUrl(lua_State* L);
 };
 
 // Process-wide values of the main form's module.

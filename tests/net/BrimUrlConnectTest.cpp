@@ -1,0 +1,315 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "LocalServer.h"
+#include "net/BrimUrlConnect.h"
+#include "platform/MainThreadCalls.h"
+
+namespace {
+
+using TDelivery = std::pair<std::string, std::string>;
+
+// Requests against servers on 127.0.0.1, with the time limits cut short; the frame loop's part (running the
+// completions) is played by the test.
+class BrimUrlConnectTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        PostTimings().SendWindowMs = 200;
+        PostTimings().BlockingSendWindowMs = 200;
+        PostTimings().SendRetryPauseMs = 10;
+        PostTimings().Limits.ConnectTimeoutMs = 2000;
+        PostTimings().Limits.TransferTimeoutMs = 3000;
+    }
+    void TearDown() override {
+        TBrimConnect::AbandonAll();
+        WaitForAll();
+        PostTimings() = TPostTimings();
+        ::unsetenv("BRIM_HTTP_PORT");
+    }
+
+    static void UsePort(int port) { ::setenv("BRIM_HTTP_PORT", std::to_string(port).c_str(), 1); }
+
+    void Start(const std::string& host, const std::string& path, std::vector<std::string> bodyLines, bool get,
+               const std::string& success = "onAnswer", const std::string& error = "onError") {
+        TBrimConnect::Start(
+            [this](const std::string& name, const std::string& text) { delivered.emplace_back(name, text); },
+            success, error, host, path, std::move(bodyLines), get);
+    }
+
+    // Runs completions, as the frame loop does between frames, until no request is left.
+    static void WaitForAll() {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (TBrimConnect::RunningCount() > 0) {
+            platform::RunPendingCompletions();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (std::chrono::steady_clock::now() > deadline) FAIL() << "requests still running";
+        }
+    }
+
+    NoProxy noProxy;
+    LocalServer server;
+    std::vector<TDelivery> delivered;
+};
+
+} // namespace
+
+TEST(PostBodyTest, LinesJoinedWithoutTheLastLineEnd) {
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{""}, "\r\n"},
+        {{"a"}, "a"},
+        {{"scrambled"}, "scrambled"},
+        {{"one", "two"}, "one\r\ntwo"},
+        {{std::string("be\0fore", 7)}, "be"},
+    };
+    for (const auto& [lines, body] : cases)
+        EXPECT_EQ(PostBody(lines), body);
+}
+
+TEST(TrimAnswerTest, DropsTheByteOrderMarkAndOneTrailingZero) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"\xEF\xBB\xBFtext", "text"},
+        {"\xEF\xBB\xBF", ""},
+        {"\xEF\xBB", "\xEF\xBB"},
+        {std::string("text\0", 5), "text"},
+        {std::string("text\0\0", 6), std::string("text\0", 5)},
+        {std::string("\xEF\xBB\xBFtext\0", 8), "text"},
+        {"a\xEF\xBB\xBF", "a\xEF\xBB\xBF"},
+        {"", ""},
+    };
+    for (const auto& [answer, trimmed] : cases)
+        EXPECT_EQ(TrimAnswer(answer), trimmed);
+}
+
+TEST_F(BrimUrlConnectTest, PostReachesTheServerAsSentAndItsAnswerTheSuccessFunction) {
+    server.Server.Post("/scores/post.php", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content(std::string("answer\0tail\xFF", 12), "text/plain");
+    });
+    server.Start();
+    UsePort(server.Port);
+    // Long enough that a client asking the server to confirm before sending would do so.
+    std::string body(3000, 'x');
+    Start("127.0.0.1", "scores/post.php?id=7", {body}, false);
+    WaitForAll();
+    ASSERT_EQ(delivered.size(), 1u);
+    EXPECT_EQ(delivered[0], TDelivery("onAnswer", std::string("answer\0tail\xFF", 12)));
+    auto seen = server.Seen();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].Method, "POST");
+    EXPECT_EQ(seen[0].Path, "/scores/post.php");
+    EXPECT_EQ(seen[0].Query, "id=7");
+    EXPECT_EQ(seen[0].Header("User-Agent"), "DunmarrowClient");
+    EXPECT_EQ(seen[0].Header("Content-Type"), "text/plain");
+    EXPECT_EQ(seen[0].Header("Expect"), "(none)");
+    EXPECT_EQ(seen[0].Header("Host"), "127.0.0.1:" + std::to_string(server.Port));
+    EXPECT_EQ(seen[0].Body, body);
+}
+
+TEST_F(BrimUrlConnectTest, AnEmptyBodyIsSentAsALineEnd) {
+    server.Server.Post("/empty", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content("", "text/plain");
+    });
+    server.Start();
+    UsePort(server.Port);
+    Start("127.0.0.1", "/empty", {""}, false);
+    WaitForAll();
+    EXPECT_EQ(delivered, std::vector<TDelivery>{TDelivery("onAnswer", "")});
+    ASSERT_EQ(server.Seen().size(), 1u);
+    EXPECT_EQ(server.Seen()[0].Body, "\r\n");
+}
+
+TEST_F(BrimUrlConnectTest, GetFetchesTheAddressWithoutABody) {
+    server.Server.Get("/lists/top.txt", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content("top list", "text/plain");
+    });
+    server.Start();
+    UsePort(server.Port);
+    Start("127.0.0.1", "lists/top.txt", {"ignored"}, true);
+    WaitForAll();
+    EXPECT_EQ(delivered, std::vector<TDelivery>{TDelivery("onAnswer", "top list")});
+    auto seen = server.Seen();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].Method, "GET");
+    EXPECT_EQ(seen[0].Path, "/lists/top.txt");
+    EXPECT_EQ(seen[0].Body, "");
+    EXPECT_EQ(seen[0].Header("User-Agent"), "DunmarrowClient");
+}
+
+TEST_F(BrimUrlConnectTest, GetKeepsAPortTheHostNames) {
+    server.Server.Get("/x", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content("here", "text/plain");
+    });
+    server.Start();
+    UsePort(ClosedPort());
+    Start("127.0.0.1:" + std::to_string(server.Port), "x", {""}, true);
+    WaitForAll();
+    EXPECT_EQ(delivered, std::vector<TDelivery>{TDelivery("onAnswer", "here")});
+}
+
+TEST_F(BrimUrlConnectTest, AnyAnswerStatusIsAnAnswer) {
+    server.Server.Post("/missing", [](const httplib::Request&, httplib::Response& response) {
+        response.status = 404;
+        response.set_content("not here", "text/plain");
+    });
+    server.Start();
+    UsePort(server.Port);
+    Start("127.0.0.1", "missing", {"b"}, false);
+    WaitForAll();
+    EXPECT_EQ(delivered, std::vector<TDelivery>{TDelivery("onAnswer", "not here")});
+}
+
+TEST_F(BrimUrlConnectTest, RedirectionsAreFollowed) {
+    server.Server.Get(
+        "/old", [](const httplib::Request&, httplib::Response& response) { response.set_redirect("/new"); });
+    server.Server.Get("/new", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content("moved", "text/plain");
+    });
+    server.Start();
+    UsePort(server.Port);
+    Start("127.0.0.1", "old", {""}, true);
+    WaitForAll();
+    EXPECT_EQ(delivered, std::vector<TDelivery>{TDelivery("onAnswer", "moved")});
+}
+
+TEST_F(BrimUrlConnectTest, ARefusedPostGivesTheSendingErrorAfterSevenAttempts) {
+    UsePort(ClosedPort());
+    auto started = std::chrono::steady_clock::now();
+    Start("127.0.0.1", "post.php", {"data"}, false);
+    WaitForAll();
+    EXPECT_EQ(delivered, std::vector<TDelivery>{TDelivery("onError", "Error with sending request")});
+    // Seven send windows have passed.
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(7 * 200));
+}
+
+TEST_F(BrimUrlConnectTest, EachFailedAttemptIsRetriedUpToSevenTimes) {
+    SilentCloser closer;
+    UsePort(closer.Port);
+    Start("127.0.0.1", "list", {""}, true);
+    WaitForAll();
+    EXPECT_EQ(delivered, std::vector<TDelivery>{TDelivery("onError", "Error with creating connect")});
+    EXPECT_EQ(closer.Connections, 7);
+}
+
+TEST_F(BrimUrlConnectTest, AnAttemptThatSucceedsEndsTheRetries) {
+    SilentCloser flaky(3, "at last");
+    UsePort(flaky.Port);
+    Start("127.0.0.1", "list", {""}, true);
+    WaitForAll();
+    EXPECT_EQ(delivered, std::vector<TDelivery>{TDelivery("onAnswer", "at last")});
+    EXPECT_EQ(flaky.Connections, 4);
+}
+
+TEST_F(BrimUrlConnectTest, AnInvalidHostNameFailsToConnect) {
+    UsePort(80);
+    Start("bad host\x01name", "post.php", {"data"}, false);
+    Start("bad host\x01name", "list", {""}, true);
+    WaitForAll();
+    EXPECT_EQ(delivered, (std::vector<TDelivery>{{"onError", "Error with creating connect"},
+                                                 {"onError", "Error with creating connect"}}));
+}
+
+TEST_F(BrimUrlConnectTest, AStalledServerCostsOnlyTheTimeOut) {
+    Gate gate;
+    server.Server.Post("/stall", [&](const httplib::Request&, httplib::Response& response) {
+        gate.Wait();
+        response.set_content("late", "text/plain");
+    });
+    server.Start();
+    UsePort(server.Port);
+    PostTimings().Limits.TransferTimeoutMs = 100;
+    PostTimings().SendWindowMs = 50;
+    Start("127.0.0.1", "stall", {"data"}, false);
+    WaitForAll();
+    gate.Open();
+    EXPECT_EQ(delivered, std::vector<TDelivery>{TDelivery("onError", "Error with sending request")});
+}
+
+TEST_F(BrimUrlConnectTest, AHugeAnswerIsCutAtTheLimit) {
+    std::string huge(4 << 20, 'h');
+    server.Server.Post("/huge", [&](const httplib::Request&, httplib::Response& response) {
+        response.set_content(huge, "text/plain");
+    });
+    server.Start();
+    UsePort(server.Port);
+    Start("127.0.0.1", "huge", {""}, false);
+    WaitForAll();
+    PostTimings().Limits.MaxAnswerBytes = 1000;
+    Start("127.0.0.1", "huge", {""}, false);
+    WaitForAll();
+    ASSERT_EQ(delivered.size(), 2u);
+    EXPECT_EQ(delivered[0], TDelivery("onAnswer", huge));
+    EXPECT_EQ(delivered[1], TDelivery("onAnswer", std::string(1000, 'h')));
+}
+
+TEST_F(BrimUrlConnectTest, SeveralRequestsAtOnceEachReachTheirOwnFunction) {
+    server.Server.Post(R"(/echo/(\d+))", [](const httplib::Request& request, httplib::Response& response) {
+        response.set_content("answer " + request.matches[1].str() + " to " + request.body, "text/plain");
+    });
+    server.Start();
+    UsePort(server.Port);
+    constexpr int Count = 6;
+    for (int i = 0; i < Count; ++i)
+        Start("127.0.0.1", "echo/" + std::to_string(i), {"body" + std::to_string(i)}, false,
+              "onAnswer" + std::to_string(i));
+    WaitForAll();
+    ASSERT_EQ(delivered.size(), static_cast<size_t>(Count));
+    std::sort(delivered.begin(), delivered.end());
+    for (int i = 0; i < Count; ++i) {
+        std::string n = std::to_string(i);
+        EXPECT_EQ(delivered[i], TDelivery("onAnswer" + n, "answer " + n + " to body" + n));
+    }
+}
+
+TEST_F(BrimUrlConnectTest, AbandonedRequestsEndWithoutCompletion) {
+    Gate gate;
+    server.Server.Post("/stall", [&](const httplib::Request&, httplib::Response&) { gate.Wait(); });
+    server.Start();
+    UsePort(server.Port);
+    Start("127.0.0.1", "stall", {"data"}, false);
+    Start("127.0.0.1", "stall", {"data"}, false);
+    EXPECT_EQ(TBrimConnect::RunningCount(), 2u);
+    TBrimConnect::AbandonAll();
+    WaitForAll();
+    gate.Open();
+    EXPECT_TRUE(delivered.empty());
+}
+
+TEST_F(BrimUrlConnectTest, TheSystemProxyIsUsed) {
+    server.Server.Post(".*", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content("via proxy", "text/plain");
+    });
+    server.Start();
+    ::setenv("http_proxy", ("http://127.0.0.1:" + std::to_string(server.Port)).c_str(), 1);
+    UsePort(80);
+    Start("game.invalid", "scores", {"data"}, false);
+    WaitForAll();
+    EXPECT_EQ(delivered, std::vector<TDelivery>{TDelivery("onAnswer", "via proxy")});
+    ASSERT_EQ(server.Seen().size(), 1u);
+    EXPECT_EQ(server.Seen()[0].Header("Host"), "game.invalid");
+}
+
+TEST_F(BrimUrlConnectTest, BlockingPostAnswersOnTheCallingThread) {
+    server.Server.Post("/now", [](const httplib::Request& request, httplib::Response& response) {
+        response.set_content("got " + request.body, "text/plain");
+    });
+    server.Start();
+    UsePort(server.Port);
+    EXPECT_EQ(BlockingPost("127.0.0.1", "now", {"it"}), "got it");
+    EXPECT_EQ(BlockingPost("bad host\x01name", "now", {"it"}), "Error");
+    UsePort(ClosedPort());
+    EXPECT_EQ(BlockingPost("127.0.0.1", "now", {"it"}), "");
+}
+
+TEST_F(BrimUrlConnectTest, ABadPortSettingIsRefusedWhenTheRequestStarts) {
+    for (const char* text : {"0", "65536", "eighty", "80x", ""}) {
+        ::setenv("BRIM_HTTP_PORT", text, 1);
+        EXPECT_THROW(Start("127.0.0.1", "x", {""}, false), std::runtime_error) << text;
+    }
+    EXPECT_EQ(TBrimConnect::RunningCount(), 0u);
+}

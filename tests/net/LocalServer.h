@@ -1,0 +1,179 @@
+#pragma once
+
+#include <httplib.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+// Servers for the request tests, all on 127.0.0.1 at a port the system picks.
+
+// A request as the server saw it.
+struct TSeenRequest {
+    std::string Method;
+    std::string Path;
+    std::string Query;
+    httplib::Headers Headers;
+    std::string Body;
+
+    std::string Header(const std::string& name) const {
+        auto found = Headers.find(name);
+        return found == Headers.end() ? std::string("(none)") : found->second;
+    }
+};
+
+// A web server run on a thread of its own; the test adds its routes before Start and reads what it saw.
+class LocalServer {
+public:
+    ~LocalServer() {
+        if (FThread.joinable()) {
+            Server.stop();
+            FThread.join();
+        }
+    }
+
+    void Start() {
+        Server.set_logger([this](const httplib::Request& request, const httplib::Response&) {
+            std::lock_guard<std::mutex> lock(FMutex);
+            std::string query;
+            for (const auto& [name, value] : request.params)
+                query += (query.empty() ? "" : "&") + name + "=" + value;
+            FSeen.push_back({request.method, request.path, query, request.headers, request.body});
+        });
+        Port = Server.bind_to_any_port("127.0.0.1");
+        FThread = std::thread([this] { Server.listen_after_bind(); });
+    }
+
+    std::vector<TSeenRequest> Seen() {
+        std::lock_guard<std::mutex> lock(FMutex);
+        return FSeen;
+    }
+
+    httplib::Server Server;
+    int Port = 0;
+
+private:
+    std::mutex FMutex;
+    std::vector<TSeenRequest> FSeen;
+    std::thread FThread;
+};
+
+// A port on 127.0.0.1 where nothing listens: connections are refused.
+inline int ClosedPort() {
+    int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t size = sizeof address;
+    ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &size);
+    ::close(probe);
+    return ntohs(address.sin_port);
+}
+
+// Accepts connections and closes each at once without a word, counting them; after closeFirst connections
+// it answers each request with a plain "200" answer holding the answer text instead.
+class SilentCloser {
+public:
+    explicit SilentCloser(int closeFirst = 1 << 30, std::string answer = "") : FAnswer(std::move(answer)) {
+        FSocket = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(FSocket, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::listen(FSocket, 64);
+        socklen_t size = sizeof address;
+        ::getsockname(FSocket, reinterpret_cast<sockaddr*>(&address), &size);
+        Port = ntohs(address.sin_port);
+        FThread = std::thread([this, closeFirst] {
+            for (;;) {
+                int connection = ::accept(FSocket, nullptr, nullptr);
+                if (connection < 0) return;
+                if (++Connections > closeFirst) Answer(connection);
+                ::close(connection);
+            }
+        });
+    }
+    ~SilentCloser() {
+        ::shutdown(FSocket, SHUT_RDWR);
+        ::close(FSocket);
+        FThread.join();
+    }
+
+    int Port = 0;
+    std::atomic<int> Connections{0};
+
+private:
+    // Reads the request head, then answers and closes.
+    void Answer(int connection) {
+        std::string request;
+        char buffer[4096];
+        while (request.find("\r\n\r\n") == std::string::npos) {
+            ssize_t got = ::read(connection, buffer, sizeof buffer);
+            if (got <= 0) return;
+            request.append(buffer, static_cast<size_t>(got));
+        }
+        std::string response = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(FAnswer.size()) +
+                               "\r\nConnection: close\r\n\r\n" + FAnswer;
+        ::write(connection, response.data(), response.size());
+    }
+
+    std::string FAnswer;
+    int FSocket = -1;
+    std::thread FThread;
+};
+
+// Holds handlers that must stall until the test lets them go.
+class Gate {
+public:
+    void Wait() {
+        std::unique_lock<std::mutex> lock(FMutex);
+        FOpened.wait(lock, [this] { return FOpen; });
+    }
+    void Open() {
+        {
+            std::lock_guard<std::mutex> lock(FMutex);
+            FOpen = true;
+        }
+        FOpened.notify_all();
+    }
+
+private:
+    std::mutex FMutex;
+    std::condition_variable FOpened;
+    bool FOpen = false;
+};
+
+// Clears the proxy variables for the test and puts them back after, so requests go straight to 127.0.0.1.
+class NoProxy {
+public:
+    NoProxy() {
+        for (const char* name : Names) {
+            const char* value = std::getenv(name);
+            FSaved.push_back(value ? std::optional<std::string>(value) : std::nullopt);
+            ::unsetenv(name);
+        }
+    }
+    ~NoProxy() {
+        for (size_t i = 0; i < std::size(Names); ++i)
+            if (FSaved[i])
+                ::setenv(Names[i], FSaved[i]->c_str(), 1);
+            else
+                ::unsetenv(Names[i]);
+    }
+
+    static constexpr const char* Names[] = {"http_proxy", "HTTP_PROXY", "all_proxy",
+                                            "ALL_PROXY",  "no_proxy",   "NO_PROXY"};
+
+private:
+    std::vector<std::optional<std::string>> FSaved;
+};
