@@ -1,95 +1,123 @@
 #include <cstdio>
-#include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "foundation/BrimLogEngine.h"
 #include "foundation/EngineSettings.h"
 #include "foundation/Shutdown.h"
 #include "platform/FileSystem.h"
+#include "platform/GameWindow.h"
+#include "platform/InputReplay.h"
 #include "platform/MessageBox.h"
 #include "scripting/LuaLib.h"
+#include "shell/App.h"
+#include "shell/CommandLine.h"
 #include "shell/ErrorReport.h"
+#include "shell/GameClock.h"
+#include "shell/HostOptions.h"
 #include "shell/MainForm.h"
+#include "shell/Screenshot.h"
 #include "shell/Version.h"
 
 namespace {
 
-// The host's own options, recognised anywhere on the command line and taken out of the game's arguments.
-struct THostOptions {
-    std::string GameFolder;
-    std::string LuaRuntime;
-    bool Headless = false;
-    std::vector<std::string> GameArguments;
-};
+// Paths given on the command line are taken relative to the folder the program was started from; a bare
+// runtime name stays a library name for the system's search.
+std::string FromStartFolder(const std::string& path) {
+    return path.empty() ? path : std::filesystem::absolute(path).string();
+}
 
-const char* const Usage =
-    "usage: brim [--game DIR] [--headless] [--frames N] [--fixed-step MS] [--screenshot FILE]\n"
-    "            [--input FILE] [--lua-runtime FILE] [--help] [--version] [game arguments]\n";
-
-THostOptions ReadHostOptions(int argc, char** argv) {
-    THostOptions options;
-    for (int i = 1; i < argc; ++i) {
-        std::string_view argument = argv[i];
-        auto value = [&]() -> std::string {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "brim: %s needs a value\n%s", argv[i], Usage);
-                std::exit(2);
-            }
-            return argv[++i];
-        };
-        if (argument == "--version") {
+THostOptions HostOptionsOrExit(int argc, char** argv) {
+    try {
+        THostOptions options = ReadHostOptions(std::vector<std::string>(argv + 1, argv + argc));
+        if (options.Version) {
             std::printf("brim %s\n", BRIM_VERSION);
             std::exit(0);
-        } else if (argument == "--help") {
-            std::printf("%s", Usage);
-            std::exit(0);
-        } else if (argument == "--game") {
-            options.GameFolder = value();
-        } else if (argument == "--lua-runtime") {
-            // A path is taken relative to the folder the program was started from; a bare name is a soname.
-            options.LuaRuntime = value();
-            if (options.LuaRuntime.find('/') != std::string::npos)
-                options.LuaRuntime = std::filesystem::absolute(options.LuaRuntime).string();
-        } else if (argument == "--headless") {
-            options.Headless = true;
-        } else {
-            options.GameArguments.emplace_back(argument);
         }
+        if (options.Help) {
+            std::printf("%s", HostUsage);
+            std::exit(0);
+        }
+        if (options.LuaRuntime.find('/') != std::string::npos)
+            options.LuaRuntime = FromStartFolder(options.LuaRuntime);
+        options.ScreenshotFile = FromStartFolder(options.ScreenshotFile);
+        options.InputFile = FromStartFolder(options.InputFile);
+        return options;
+    } catch (const EHostOptionError& error) {
+        std::fprintf(stderr, "brim: %s\n%s", error.what(), HostUsage);
+        std::exit(2);
     }
-    return options;
+}
+
+std::vector<platform::ReplayEvent> ReplayOrExit(const std::string& path) {
+    if (path.empty()) return {};
+    std::optional<std::string> text = platform::ReadWholeFile(path);
+    try {
+        if (!text) throw platform::EReplayError("cannot read " + path);
+        return platform::ParseInputReplay(*text);
+    } catch (const platform::EReplayError& error) {
+        std::fprintf(stderr, "brim: %s\n", error.what());
+        std::exit(2);
+    }
+}
+
+// The exit sequence of a run whose window has closed.
+[[noreturn]] void ExitSequence(std::unique_ptr<CD3DGame> game) {
+    TMainForm& form = *game->MainForm;
+    form.SaveGameBeforeGame();
+    if (platform::FileExists("Link.url")) form.OpenUrlByString("Link.url");
+    if (!form.SurveyShown && platform::FileExists("survey.url")) {
+        form.OpenUrlByString("survey.url");
+        form.SurveyShown = true;
+    }
+    game.reset();
+    ShutDown(0);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    THostOptions options = ReadHostOptions(argc, argv);
+    THostOptions options = HostOptionsOrExit(argc, argv);
+    std::vector<platform::ReplayEvent> replay = ReplayOrExit(options.InputFile);
     platform::SetHeadless(options.Headless);
     platform::SetProgramFolder(options.GameFolder.empty() ? platform::FolderOfExecutable(argv[0])
-                                                          : options.GameFolder);
+                                                          : FromStartFolder(options.GameFolder));
     try {
         StartLogEngine(platform::ProgramFolder());
     } catch (...) {
         ReportFatalError(std::current_exception());
     }
     ShutDownOnTerminationSignals();
+    if (!options.ScreenshotFile.empty()) WriteLastFrameAtEnd(options.ScreenshotFile);
+    if (options.FixedStep) UseFixedStep(*options.FixedStep);
 
-    // The main form lives until the process ends.
-    TMainForm form;
     try {
         LoadEngineSettings(platform::ProgramFolder() + "brim.ini");
         ScriptRuntimeFileName = options.LuaRuntime.empty()
                                     ? EngineSetting("lua_runtime", ScriptRuntimeFileName)
                                     : options.LuaRuntime;
+        if (!platform::StartVideo(options.Headless))
+            throw std::runtime_error("No video driver can be started");
+
+        auto game = std::make_unique<CD3DGame>();
+        TMainForm& form = *game->MainForm;
         form.AppDir = platform::ProgramFolder();
         if (form.AppDir.size() > 1) form.AppDir.pop_back();
-        platform::SetCurrentFolder(form.AppDir);
-        form.CreateResources_Testing();
+
+        const TCommandLine line = ReadCommandLine(options.GameArguments);
+        game->WindowedMode = line.Windowed;
+        form.CmdParamText = line.CmdParamText;
+        form.CmdShortName = line.CmdShortName;
+        if (line.StopAtOnce) ShutDown(0);
+
+        game->Driving.FrameLimit = options.Frames;
+        game->Driving.Replay = std::move(replay);
+        if (game->Create_(line.RequestedWindowWidth, line.RequestedWindowHeight) >= 0) game->RunMessageLoop();
+        ExitSequence(std::move(game));
     } catch (...) {
         ReportFatalError(std::current_exception());
     }
-    ShutDown(0);
 }

@@ -8,9 +8,15 @@
 
 #include "foundation/SFunctions.h"
 #include "persist/AssArray.h"
+#include "platform/GameWindow.h"
+#include "platform/WindowEvents.h"
+#include "render/BrimTextureEngine3D.h"
 #include "render/TexSurface.h"
 #include "scripting/Lua.h"
 #include "scripting/MyLua.h"
+#include "shell/WindowGeometry.h"
+
+class CD3DApplication;
 
 // The hub of the engine's state: folders, the script host, the picture table and the flags the subsystems
 // share. Every method in its published-method table is a global function of the scripts. The methods are
@@ -23,7 +29,12 @@ public:
     std::string AppDir;
     // The data folder, relative to the program folder, ending in "\".
     std::string DataDir = "data\\";
+    // The renderer; created by FormCreate without a device, replaced when the resolution changes.
+    std::unique_ptr<TBrimSurfaceEngine3D> SurfaceEngine;
     std::unique_ptr<TMyLua> ScriptHost;
+    // The application object that made the form, and its game window (none before the window exists).
+    CD3DApplication* Application = nullptr;
+    platform::GameWindow* WindowHandle = nullptr;
     // The game title from "Game title.txt", as UTF-8.
     std::string GameTitle;
     // The picture descriptions of the script's Textures section, and the aliases added to them.
@@ -71,6 +82,9 @@ public:
     std::string FormCaption;
     // The scripts' own log file, bound by InitLogFile; empty while unbound.
     std::string ScriptLogFile;
+    // What the scripts last passed to SetoffsetXY; nothing reads it.
+    int32_t OffsetX = 0;
+    int32_t OffsetY = 0;
 
     // Start-up, folders and configuration (src/shell/MainFormStartup.cpp).
     void FormCreate();
@@ -83,6 +97,46 @@ public:
     int CreateAppDataFolder(lua_State* L);
     int GetCurrentLanguage(lua_State* L);
     int SetFormCaption(lua_State* L);
+
+    // Input routing, pause, the pointer and shortcuts (src/shell/MainFormInput.cpp).
+    void FormKeyDown(int32_t key, int32_t character);
+    void FormMouseDown(platform::MouseButton button, int32_t x, int32_t y);
+    void FormMouseUp(platform::MouseButton button, int32_t x, int32_t y);
+    void FormMouseMove(int32_t x, int32_t y);
+    void FormMouseWheel(int32_t wheelWord);
+    void Pause();
+    void RePause();
+    void Call_Pause();
+    void Call_RePause(int32_t pauseLength);
+    void showcursor(bool show);
+    void OpenUrlByString(const std::string& text);
+    void WOptions_OK_MouseUp_fromCode();
+    void SaveGameBeforeGame();
+    // A client position of the game window in game coordinates.
+    TGamePoint GamePoint(int32_t x, int32_t y) const;
+    int SetCursor(lua_State* L);
+    int AppChangeCustomCursor(lua_State* L);
+    int SetoffsetXY(lua_State* L);
+    int OpenUrl(lua_State* L);
+    int WSurvey_BOk(lua_State* L);
+    [[noreturn]] int QuitGame(lua_State* L);
+
+    // Display modes and window mode (src/shell/MainFormDisplay.cpp).
+    int GetSystemResolution(lua_State* L);
+    int GetWindowSize(lua_State* L);
+    int SetSystemResolution(lua_State* L);
+    int AppChangeWindowMode(lua_State* L);
+    void ChangeWindowMode();
+    void Call_A_ChangeResolution();
+    [[noreturn]] void ErrorGraphicsMode();
+
+    // The frame step (src/shell/MainFormFrame.cpp).
+    void AppIdle();
+    void Draw();
+    bool LowBitsInHistory();
+    int LowBitsInHistoryForLua(lua_State* L);
+    int LowFPSForLua(lua_State* L);
+    int SetCurrentBack(lua_State* L);
 
     // Parameters and profiles (src/persist/ScriptParams.cpp).
     int GetParamsFromCode(lua_State* L);
@@ -144,3 +198,8 @@ extern std::string ProgramFolder;
 extern std::string SaveFolder;
 // The user's documents folder, where bonus content is copied; set by CreateAppDataFolder.
 extern std::string DocumentsFolder;
+// Frame statistics: frame steps since the last measurement, the statistics time of that measurement, and the
+// frames per second it gave.
+extern uint32_t FrameCount;
+extern uint32_t LastFpsTime;
+extern double Fps;

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <string>
+
+#include "platform/Pointer.h"
+
+// The pointer shape a script names with SetCursor; names are compared exactly, and any other name is the
+// normal arrow.
+platform::CursorShape CursorShapeOf(const std::string& name);

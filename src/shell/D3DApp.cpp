@@ -1,0 +1,205 @@
+#include "shell/D3DApp.h"
+
+#include "foundation/BrimLogEngine.h"
+#include "platform/Bass.h"
+#include "platform/DisplayModes.h"
+#include "platform/FileSystem.h"
+#include "render/BrimTextureEngine3D.h"
+#include "shell/GameClock.h"
+#include "shell/MainForm.h"
+#include "shell/WindowGeometry.h"
+
+CD3DApplication* ActiveApplication = nullptr;
+
+namespace {
+
+// The main form lives until the process ends; nothing releases it.
+std::unique_ptr<TMainForm> TheMainForm;
+
+constexpr int32_t DeviceLost = int32_t(0x88760868u);
+constexpr int32_t DeviceNotReset = int32_t(0x88760869u);
+
+struct TDeviceError {
+    uint32_t Code;
+    const char* Name;
+};
+
+constexpr TDeviceError DeviceErrors[] = {
+    {0x88760866u, "D3DERR_NOTFOUND"},          {0x88760867u, "D3DERR_MOREDATA"},
+    {0x88760868u, "D3DERR_DEVICELOST"},        {0x88760869u, "D3DERR_DEVICENOTRESET"},
+    {0x8876086Au, "D3DERR_NOTAVAILABLE"},      {0x8876017Cu, "D3DERR_OUTOFVIDEOMEMORY"},
+    {0x8876086Bu, "D3DERR_INVALIDDEVICE"},     {0x8876086Cu, "D3DERR_INVALIDCALL"},
+    {0x8876086Du, "D3DERR_DRIVERINVALIDCALL"}, {0x8876021Cu, "D3DERR_WASSTILLDRAWING"},
+};
+
+// The device's cooperative-level test as a result code.
+int32_t DeviceTest(platform::GpuDevice& device) {
+    switch (device.Status()) {
+    case platform::GpuStatus::Ok:
+        return 0;
+    case platform::GpuStatus::Lost:
+        return DeviceLost;
+    case platform::GpuStatus::NeedsReset:
+        return DeviceNotReset;
+    }
+    return 0;
+}
+
+} // namespace
+
+CD3DApplication::CD3DApplication() {
+    ActiveApplication = this;
+    TheMainForm = std::make_unique<TMainForm>();
+    MainForm = TheMainForm.get();
+    MainForm->Application = this;
+}
+
+CD3DApplication::~CD3DApplication() {
+    if (ActiveApplication == this) ActiveApplication = nullptr;
+}
+
+void CD3DApplication::AdjustWindowStyle() {
+    if (WindowHandle) WindowHandle->SetBordered(WindowedMode);
+}
+
+int32_t CD3DApplication::Create_(int32_t requestedWindowWidth, int32_t requestedWindowHeight) {
+    MainForm->FormCreate();
+    MainForm->CreateResources_Testing();
+    WindowHandle = platform::GameWindow::Create(WindowTitle, CreationWidth, CreationHeight);
+    if (!WindowHandle) throw std::runtime_error("The game window cannot be created");
+    Events = std::make_unique<platform::WindowEvents>(WindowHandle->Id());
+    if (!Driving.Replay.empty())
+        Replayer = std::make_unique<platform::InputReplayer>(std::move(Driving.Replay), *Events);
+    // The window stays out of sight until the scripts have chosen the mode.
+    WindowHandle->SetTitle(WindowTitle);
+    MainForm->WindowHandle = WindowHandle.get();
+    MainForm->RequestedWindowWidth = requestedWindowWidth;
+    MainForm->RequestedWindowHeight = requestedWindowHeight;
+
+    // A_Init gets the clock value as it stood before the read of the game time.
+    const double clockValue = ClockValue;
+    const int32_t gameTime = ReadGameTime();
+    if (MainForm->ScriptHost)
+        MainForm->ScriptHost->StartEngine(gameTime, MainForm->CmdParamText, MainForm->CmdShortName,
+                                          clockValue);
+
+    WindowRect = WindowHandle->OuterRect();
+    ClientRect = WindowHandle->ClientRect();
+    ChooseDisplayModeHook();
+    PlaceWindow();
+    AdjustWindowStyle();
+    m_bReady = true;
+    LogEngine->LogHint("CD3DApplication.Create_ m_bReady:= True");
+    return 0;
+}
+
+std::optional<platform::WindowEvent> CD3DApplication::NextEvent() {
+    if (Replayer) Replayer->InjectDue(FramesRun);
+    if (AppActive) return Events->Poll();
+    // Nothing is drawn while inactive, so the replay goes on with its next events instead of its frames.
+    if (Replayer && Replayer->InjectNext())
+        if (std::optional<platform::WindowEvent> event = Events->Poll()) return event;
+    return Events->Wait();
+}
+
+int32_t CD3DApplication::RunMessageLoop() {
+    while (!QuitPosted) {
+        if (std::optional<platform::WindowEvent> event = NextEvent()) {
+            HandleWindowMessage(*event);
+            continue;
+        }
+        if (!AppActive || !m_bReady) continue;
+        AdvanceFrame();
+        ++FramesRun;
+        AdvanceFixedStep();
+        if (Driving.FrameLimit && FramesRun == *Driving.FrameLimit) {
+            platform::ReplayEvent close;
+            close.Kind = platform::ReplayKind::Close;
+            Events->Inject(close);
+        }
+    }
+    return QuitCode;
+}
+
+int32_t CD3DApplication::AdvanceFrame() {
+    TBrimSurfaceEngine3D* engine = MainForm->SurfaceEngine.get();
+    const int32_t status = engine && engine->Device ? DeviceTest(*engine->Device) : 0;
+    if (status >= 0) {
+        if (SoundHeldByDeviceLoss) {
+            SoundHeldByDeviceLoss = false;
+            platform::BASS_Start();
+        }
+        return RenderFrame();
+    }
+    for (const TDeviceError& error : DeviceErrors)
+        if (static_cast<uint32_t>(status) == error.Code) LogEngine->LogError(error.Name);
+    if (status == DeviceLost) {
+        platform::BASS_Pause();
+        SoundHeldByDeviceLoss = true;
+        return 0;
+    }
+    const TSize size =
+        status == DeviceNotReset ? engine->InitSize : TSize{engine->ScreenWidth, engine->ScreenHeight};
+    if (engine->InitD3D(WindowHandle->Handle(), size.Width, size.Height, WindowedMode) != 0) return 1;
+    MainForm->Call_A_ChangeResolution();
+    engine->SetDeviceParams(engine->GameSize.Width, engine->GameSize.Height);
+    AdjustWindowStyle();
+    return 0;
+}
+
+void CD3DApplication::HandleWindowMessage(const platform::WindowEvent& event) {
+    switch (event.Message) {
+    case platform::WindowMessage::Size:
+        AppActive = !event.Minimized;
+        return;
+    case platform::WindowMessage::Close:
+        CloseSequence();
+        return;
+    default:
+        return;
+    }
+}
+
+void CD3DApplication::CloseSequence() {
+    if (!MainForm->SurveyShown && platform::FileExists("survey.url")) {
+        MainForm->OpenUrlByString("survey.url");
+        MainForm->SurveyShown = true;
+    }
+    ReleaseEnvironment();
+    if (WindowHandle && !WindowClosed) WindowHandle->Hide();
+    WindowClosed = true;
+    QuitPosted = true;
+    QuitCode = 0;
+}
+
+void CD3DApplication::ReleaseEnvironment() {
+    AppActive = false;
+    m_bReady = false;
+    ShutdownHook();
+}
+
+void CD3DApplication::PlaceWindow() {
+    const platform::ScreenSize screen = platform::DesktopSize();
+    const TBrimSurfaceEngine3D* engine = MainForm->SurfaceEngine.get();
+    const TSize back =
+        engine ? TSize{engine->ScreenWidth, engine->ScreenHeight} : TSize{CreationWidth, CreationHeight};
+    const TSize window = engine ? engine->WSize : TSize{CreationWidth, CreationHeight};
+    const TWindowPlacement place = WindowPlacement(WindowedMode, screen.width, screen.height,
+                                                   MainForm->TaskbarRect.Bottom - MainForm->TaskbarRect.Top,
+                                                   back.Width, back.Height, window.Width, window.Height);
+    // The client area is the outer size less the frame a bordered window has.
+    const int32_t frameWidth = WindowedMode ? FrameAllowanceWidth : 0;
+    const int32_t frameHeight = WindowedMode ? FrameAllowanceHeight : 0;
+    WindowHandle->SetTopmost(place.Topmost);
+    WindowHandle->Place(place.X, place.Y, place.OuterWidth - frameWidth, place.OuterHeight - frameHeight);
+    WindowHandle->Show();
+    WindowRect = WindowHandle->OuterRect();
+    ClientRect = WindowHandle->ClientRect();
+}
+
+void CD3DApplication::ToggleWindowMode() {
+    MainForm->ChangeWindowMode();
+    WindowedMode = !WindowedMode;
+    AdjustWindowStyle();
+    PlaceWindow();
+}
