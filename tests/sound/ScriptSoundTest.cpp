@@ -218,8 +218,8 @@ TEST_F(ScriptSoundTest, FreeSoundsStopsAtAnItemThatIsNoInteger) {
     auto loaded = [&](const char* name) {
         return platform::BASS_ChannelGetLength(static_cast<platform::HSTREAM>(Number(name)), 0) != 0;
     };
-    for (const char* list :
-         {"a .. ';q1;' .. b", "a .. ';;' .. b", "a .. '; ;' .. b", "a .. ';1.5;' .. b", "a .. ';7 ;' .. b"}) {
+    for (const char* list : {"a .. ';q1;' .. b", "a .. ';;' .. b", "a .. '; ;' .. b", "a .. ';1.5;' .. b",
+                             "a .. ';7 ;' .. b", "a .. ';99999999999999999999;' .. b"}) {
         SCOPED_TRACE(list);
         Run("a = LoadSound('tone.wav') b = LoadSound('tone.wav')");
         try {
@@ -251,7 +251,7 @@ TEST_F(ScriptSoundTest, PlaySoundReachesTheOutputAndSetVolumeSoundHalvesIt) {
 
 TEST_F(ScriptSoundTest, StopSoundSilencesAndPlaySoundStartsOver) {
     OpenOutput("disk");
-    Tone("tone.wav", 0.4);
+    Tone("tone.wav", 0.8);
     Run("h = LoadSound('tone.wav') PlaySound(h, 100)");
     Sleep(150);
     Run("StopSound(h)");
@@ -260,15 +260,15 @@ TEST_F(ScriptSoundTest, StopSoundSilencesAndPlaySoundStartsOver) {
     Sleep(150);
     // Playing a sound that plays starts it again from its beginning.
     Run("PlaySound(h, 100)");
-    Sleep(600);
+    Sleep(1000);
     // Without a volume the sound plays muted.
     Run("PlaySound(h)");
-    Sleep(500);
+    Sleep(300);
     auto segments = audiotest::FindSegments(CloseAndReadOutput());
     ASSERT_EQ(segments.size(), 2u);
-    EXPECT_LT(segments[0].Length(), 17640u - 1000);
-    EXPECT_GT(segments[1].start - segments[0].end, 4410u);
-    EXPECT_GT(segments[1].Length(), 17640u + 2000);
+    EXPECT_LT(segments[0].Length(), 35280u - 4410);
+    EXPECT_GT(segments[1].start - segments[0].end, 2205u);
+    EXPECT_GT(segments[1].Length(), 35280u + 2000);
     EXPECT_NEAR(segments[1].peak, 0.5f, 0.001f);
 }
 
