@@ -11,7 +11,7 @@ packages=(
   libstb-dev libfontconfig-dev fonts-dejavu-core
   libsndfile1-dev libcurl4-openssl-dev zlib1g-dev libmd-dev
   libgtest-dev libcpp-httplib-dev libbenchmark-dev
-  xvfb xauth
+  xvfb xauth xdotool python3
 )
 
 missing=()

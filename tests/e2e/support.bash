@@ -1,0 +1,130 @@
+# Shared by the end-to-end tests (sourced, not a test itself). Each test makes its games in a fresh folder, runs
+# the real program on them headless with a fixed step, and checks what the scripts received (they write it with
+# DataToFile), the log, the save folder and the screenshot.
+set -euo pipefail
+
+BRIM=$(realpath "$1")
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+export APPDATA="$WORK/appdata"
+unset SDL_VIDEODRIVER SDL_AUDIODRIVER
+
+# Opening a page or a shortcut is recorded instead of done.
+mkdir -p "$WORK/bin"
+cat > "$WORK/bin/xdg-open" <<'SCRIPT'
+#!/bin/sh
+printf '%s\n' "$1" >> "$XDG_OPEN_LOG"
+SCRIPT
+chmod +x "$WORK/bin/xdg-open"
+export PATH="$WORK/bin:$PATH"
+export XDG_OPEN_LOG="$WORK/opened.txt"
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# The script text every game starts with: note(...) adds a line to out.txt in the program folder at once, so
+# the file shows what happened whichever way the run ended.
+PRELUDE='
+notes = ""
+function note(...)
+  local parts = {}
+  for i = 1, select("#", ...) do parts[#parts + 1] = tostring(select(i, ...)) end
+  notes = notes .. table.concat(parts, " ") .. "\n"
+  DataToFile("out.txt", notes)
+end
+'
+
+# make_game NAME: a program folder whose data/AllLua.lua is the prelude followed by standard input.
+make_game() {
+    local dir="$WORK/$1"
+    mkdir -p "$dir/data"
+    { printf '%s\n' "$PRELUDE"; cat; } > "$dir/data/AllLua.lua"
+    echo "$dir"
+}
+
+# run_game DIR ARGS...: runs the program headless on the game; RC holds its exit code, DIR/stderr.txt its
+# standard error.
+run_game() {
+    local dir="$1"
+    shift
+    set +e
+    "$BRIM" --game "$dir" --headless "$@" 2> "$dir/stderr.txt"
+    RC=$?
+    set -e
+}
+
+expect_rc() {
+    [ "$RC" -eq "$1" ] || fail "exit code $RC, expected $1"
+}
+
+# expect_lines FILE: the file holds exactly the lines of standard input.
+expect_lines() {
+    local expected
+    expected=$(cat)
+    [ -f "$1" ] || fail "$1 was not written"
+    if [ "$(cat "$1")" != "$expected" ]; then
+        diff <(echo "$expected") "$1" >&2 || true
+        fail "$1 differs from what was expected"
+    fi
+}
+
+expect_contains() {
+    grep -qF -- "$2" "$1" || fail "$1 does not contain '$2'"
+}
+
+expect_not_contains() {
+    if grep -qF -- "$2" "$1"; then fail "$1 contains '$2'"; fi
+}
+
+# pixel FILE X Y: "R G B" of a pixel of an 8-bit RGB or RGBA PNG file.
+pixel() {
+    python3 - "$@" <<'PYTHON'
+import struct, sys, zlib
+path, x, y = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+data = open(path, "rb").read()
+assert data[:8] == b"\x89PNG\r\n\x1a\n"
+pos, idat, header = 8, b"", None
+while pos < len(data):
+    length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+    body = data[pos + 8:pos + 8 + length]
+    if kind == b"IHDR":
+        header = struct.unpack(">IIBBBBB", body)
+    elif kind == b"IDAT":
+        idat += body
+    pos += 12 + length
+width, height, depth, colour = header[:4]
+assert depth == 8 and colour in (2, 6)
+channels = 3 if colour == 2 else 4
+raw = zlib.decompress(idat)
+stride = width * channels
+rows, previous = [], bytearray(stride)
+for row in range(height):
+    start = row * (stride + 1)
+    kind, line = raw[start], bytearray(raw[start + 1:start + 1 + stride])
+    for i in range(stride):
+        a = line[i - channels] if i >= channels else 0
+        b = previous[i]
+        c = previous[i - channels] if i >= channels else 0
+        if kind == 1: line[i] = (line[i] + a) & 255
+        elif kind == 2: line[i] = (line[i] + b) & 255
+        elif kind == 3: line[i] = (line[i] + (a + b) // 2) & 255
+        elif kind == 4:
+            p = a + b - c
+            pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+            line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+    rows.append(line)
+    previous = line
+print(width, height, *rows[y][x * channels:x * channels + 3])
+PYTHON
+}
+
+# wait_for_lines FILE COUNT: waits until the file has that many lines (programs started and not waited for).
+wait_for_lines() {
+    for _ in $(seq 100); do
+        if [ -f "$1" ] && [ "$(wc -l < "$1")" -ge "$2" ]; then return 0; fi
+        sleep 0.05
+    done
+    fail "$1 did not get $2 lines"
+}
