@@ -24,8 +24,8 @@ class SoundStream {
 public:
     static constexpr size_t kChannels = 2;
     static constexpr size_t kRingFrames = 16384;
-    // Frames decoded by Open and Seek before they return, so playing starts at once; the worker decodes the
-    // rest.
+    // Frames decoded before Open returns, and before a sound starts or moves, so playing starts at once; the
+    // decoder worker decodes the rest of the ring.
     static constexpr size_t kStartFrames = 4096;
 
     // nullptr when the file cannot be opened or decoded.
