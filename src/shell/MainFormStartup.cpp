@@ -8,6 +8,7 @@
 #include "platform/ProcessArguments.h"
 #include "platform/Taskbar.h"
 #include "platform/UserFolders.h"
+#include "render/GroupsAndClips.h"
 #include "scripting/ScriptArgs.h"
 #include "shell/GameClock.h"
 #include "shell/HostOptions.h"
@@ -63,6 +64,7 @@ void TMainForm::FormCreate() {
     ShowDebugInfo = false;
     GameStartTick = GameTick();
     LoadingStartTick = 0;
+    Groups.clear();
     FullScreenMode = 0;
     // The first read fixes the clock's epoch value.
     ReadGameTime();

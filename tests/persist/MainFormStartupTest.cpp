@@ -1,4 +1,5 @@
 #include "ScriptFormTest.h"
+#include "render/GroupsAndClips.h"
 #include "shell/GameClock.h"
 
 #include <gtest/gtest.h>
@@ -100,7 +101,9 @@ TEST_P(MainFormStartupTest, CaptionIsRecorded) {
 TEST_P(MainFormStartupTest, CreationPicksTheDataFolderAndMakesTheProgramFolderCurrent) {
     fs::create_directories(root / "bin" / "data");
     fs::current_path(root);
+    Groups.push_back(tGroup{"dialog", 10, 20});
     Run("FormCreate()");
+    EXPECT_TRUE(Groups.empty());
     EXPECT_EQ(fs::current_path(), root / "game");
     EXPECT_EQ(form.DataDir, "..\\bin\\data\\");
     EXPECT_EQ(form.CursorShown, 1);
