@@ -64,7 +64,7 @@ int64_t ItemNumber(std::string_view text) {
 
 int TMainForm::InitSound(lua_State* L) {
     script::DropArgs(L);
-    bool opened = platform::BASS_Init(-1, kOutputRate, 0, nullptr, nullptr);
+    bool opened = platform::BASS_Init(-1, kOutputRate, 0, WindowHandle, nullptr);
     if (opened)
         LogEngine->LogHint("Bass_Init");
     else
