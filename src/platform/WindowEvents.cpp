@@ -81,13 +81,10 @@ std::optional<WindowEvent> WindowEvents::Poll() {
     return next;
 }
 
-WindowEvent WindowEvents::Wait() {
+std::optional<WindowEvent> WindowEvents::WaitFor(int milliseconds) {
     SDL_Event event;
-    while (Pending.empty())
-        if (SDL_WaitEvent(&event)) Translate(&event);
-    WindowEvent next = Pending.front();
-    Pending.pop_front();
-    return next;
+    if (Pending.empty() && SDL_WaitEventTimeout(&event, milliseconds)) Translate(&event);
+    return Poll();
 }
 
 void WindowEvents::Translate(const void* sdlEvent) {

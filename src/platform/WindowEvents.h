@@ -51,8 +51,8 @@ public:
 
     // The next event if one is waiting.
     std::optional<WindowEvent> Poll();
-    // The next event, waiting for one as long as it takes.
-    WindowEvent Wait();
+    // The next event, waiting for one at most the given time.
+    std::optional<WindowEvent> WaitFor(int milliseconds);
 
     // Puts a recorded event into SDL's queue as the SDL events a player's action makes.
     void Inject(const ReplayEvent& event);

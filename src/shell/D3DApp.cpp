@@ -4,7 +4,9 @@
 #include "platform/Bass.h"
 #include "platform/DisplayModes.h"
 #include "platform/FileSystem.h"
+#include "platform/MainThreadCalls.h"
 #include "render/BrimTextureEngine3D.h"
+#include "render/TextureLoading.h"
 #include "shell/GameClock.h"
 #include "shell/MainForm.h"
 #include "shell/WindowGeometry.h"
@@ -63,6 +65,11 @@ void CD3DApplication::AdjustWindowStyle() {
 }
 
 int32_t CD3DApplication::Create_(int32_t requestedWindowWidth, int32_t requestedWindowHeight) {
+    // A load with progress shows its frames through the frame step; each is a frame of the fixed step too.
+    LoadingFrameStep = [form = MainForm] {
+        form->Draw();
+        AdvanceFixedStep();
+    };
     MainForm->FormCreate();
     MainForm->CreateResources_Testing();
     WindowHandle = platform::GameWindow::Create(WindowTitle, CreationWidth, CreationHeight);
@@ -95,15 +102,18 @@ int32_t CD3DApplication::Create_(int32_t requestedWindowWidth, int32_t requested
 
 std::optional<platform::WindowEvent> CD3DApplication::NextEvent() {
     if (Replayer) Replayer->InjectDue(FramesRun);
-    if (AppActive) return Events->Poll();
+    std::optional<platform::WindowEvent> event = Events->Poll();
+    if (event || AppActive) return event;
     // Nothing is drawn while inactive, so the replay goes on with its next events instead of its frames.
     if (Replayer && Replayer->InjectNext())
-        if (std::optional<platform::WindowEvent> event = Events->Poll()) return event;
-    return Events->Wait();
+        if ((event = Events->Poll())) return event;
+    // The wait ends now and then so that web requests still get their answers while no frames are made.
+    return Events->WaitFor(100);
 }
 
 int32_t CD3DApplication::RunMessageLoop() {
     while (!QuitPosted) {
+        platform::RunPendingCompletions();
         if (std::optional<platform::WindowEvent> event = NextEvent()) {
             HandleWindowMessage(*event);
             continue;

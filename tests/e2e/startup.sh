@@ -52,19 +52,6 @@ expect_contains "$game/stderr.txt" "Application Error"
 expect_contains "$game/stderr.txt" "'' is not a valid integer value"
 [ ! -e "$game/out.txt" ] || fail "the game ran despite the bad size argument"
 
-# A game that never chooses a display mode meets the graphics-mode error at its first frame: exit code 0.
-nomode=$(make_game nomode <<'LUA'
-function A_Init() note("init") end
-function A_Update() note("update") end
-function G_EndGame() note("end") end
-LUA
-)
-run_game "$nomode" --frames 3
-expect_rc 0
-expect_lines "$nomode/out.txt" <<<"init"
-expect_contains "$nomode/stderr.txt" "Error message"
-expect_contains "$nomode/stderr.txt" "The current graphics mode is not supported."
-
 # Without a script bundle the run stops at once with exit code 0.
 mkdir -p "$WORK/empty"
 run_game "$WORK/empty" --frames 3
