@@ -181,6 +181,20 @@ public:
     int FreeSounds(lua_State* L);
     int StopSound(lua_State* L);
 
+    // Texture and picture loading (src/render/ScriptTextures.cpp).
+    int LoadAllPNGFromPicturePath(lua_State* L);
+    int LoadPictures(lua_State* L);
+    int ReLoadPictures(lua_State* L);
+    int SaveCurrentSurfaces(lua_State* L);
+    int LoadTextures(lua_State* L);
+    int ReLoadTextures(lua_State* L);
+    int EvictManagedResources(lua_State* L);
+    int SetPreLoadInMemory(lua_State* L);
+    int LoadAllTextures(lua_State* L);
+    int CopyAlphaChannel(lua_State* L);
+    int ConvertSurfaceToNormalMap(lua_State* L);
+    int DublicateSurface(lua_State* L);
+
     // Web requests, the post protocol's codings and opening a web page (src/net/ScriptPost.cpp).
     int PostUrl(lua_State* L);
     int CryptPOST(lua_State* L);

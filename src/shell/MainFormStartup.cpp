@@ -74,6 +74,9 @@ void TMainForm::FormCreate() {
     DataDir = "data\\";
     if (!platform::DirectoryExists("data\\") && platform::DirectoryExists("..\\bin\\data\\"))
         DataDir = "..\\bin\\data\\";
+    platform::DisplayMode screen = platform::DesktopDisplayMode();
+    SurfaceEngine = std::make_unique<TBrimSurfaceEngine3D>(screen.width, screen.height, FullScreenMode == 1, 0, 0,
+                                                           1280, 1024, DataDir);
 }
 
 void TMainForm::FormActivate() {}

@@ -3,38 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
-#include <unistd.h>
-
 #include "../platform/OffscreenWindow.h"
+#include "../scripting/ScriptTestSupport.h"
 #include "foundation/BrimLogEngine.h"
 #include "platform/FileSystem.h"
 #include "platform/Image.h"
 #include "render/BrimTextureEngine3D.h"
 #include "render/GroupsAndClips.h"
 
-// The log of the whole test program, started once in a folder of its own: the tests read its lines back.
+// The tests read the log lines back from the test program's one log.
 inline const std::filesystem::path& RenderLogFolder() {
-    static const std::filesystem::path folder = [] {
-        auto path =
-            std::filesystem::temp_directory_path() / ("brim-render-log-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(path);
-        std::filesystem::create_directories(path);
-        StartLogEngine(path.string() + "/");
-        return path;
-    }();
-    return folder;
-}
-
-inline std::string ReadText(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
+    return TestLogFolder();
 }
 
 struct Rgb {

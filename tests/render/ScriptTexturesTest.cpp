@@ -1,0 +1,99 @@
+#include "RenderTestSupport.h"
+
+#include "render/TextureLoading.h"
+#include "scripting/Lua.h"
+#include "shell/MainForm.h"
+
+namespace {
+
+// A main form with a surface engine on the offscreen window, two pictures of "atlas" in its list, published
+// to a script host of each runtime.
+class ScriptTexturesTest : public ScriptRuntimeTest {
+protected:
+    void SetUp() override {
+        ScriptRuntimeTest::SetUp();
+        std::filesystem::create_directories(root / "data" / "Textures");
+        ASSERT_TRUE(platform::SavePng(SolidImage(32, 32, {255, 0, 0, 255}),
+                                      (root / "data/Textures/atlas.png").string()));
+        form.SurfaceEngine =
+            std::make_unique<TBrimSurfaceEngine3D>(0, 0, false, 0, 0, 320, 200, form.DataDir);
+        bool windowed = false;
+        ASSERT_EQ(form.SurfaceEngine->InitD3D(OffscreenWindow(), 320, 200, windowed), 0);
+        for (const char* name : {"a.png", "b.png"}) {
+            tTexSurface picture;
+            picture.Name = name;
+            picture.Texture = "atlas";
+            picture.Width = picture.Height = 16;
+            form.PictureList.push_back(picture);
+        }
+        host = std::make_unique<TLua>(false);
+        host->PublishObjectMethods(form);
+    }
+    void TearDown() override {
+        host.reset();
+        form.SurfaceEngine.reset();
+        ScriptRuntimeTest::TearDown();
+    }
+    void Run(const std::string& text) {
+        ASSERT_EQ(host->RunText(text), 0) << lua_tostring(host->State(), -1);
+    }
+    std::string Global(const char* name) {
+        lua_getglobal(host->State(), "tostring");
+        lua_getglobal(host->State(), name);
+        LuaApi.lua_call(host->State(), 1, 1);
+        std::string value = lua_tostring(host->State(), -1);
+        lua_pop(host->State(), 1);
+        return value;
+    }
+    TBrimSurfaceEngine3D& Engine() { return *form.SurfaceEngine; }
+
+    TMainForm form;
+    std::unique_ptr<TLua> host;
+};
+
+} // namespace
+
+TEST_P(ScriptTexturesTest, LoadAndUnloadByTexture) {
+    int frames = 0;
+    LoadingFrameStep = [&] { frames += form.LoadingMode ? 1 : 0; };
+    Run("LoadTextures('atlas.png', true, false)");
+    LoadingFrameStep = nullptr;
+    EXPECT_GE(frames, 2);
+    EXPECT_FALSE(form.LoadingMode);
+    EXPECT_TRUE(form.PictureList[1].Loaded);
+    EXPECT_GE(Engine().FindSurface("b.png"), 0);
+    EXPECT_TRUE(Engine().Textures[0].FileBytes.has_value());
+    Run("ReLoadTextures('atlas')");
+    EXPECT_EQ(Engine().FindSurface("a.png"), -1);
+    // The second argument alone also frees the file bytes.
+    Run("LoadTextures('atlas', true)");
+    EXPECT_FALSE(Engine().Textures[0].FileBytes.has_value());
+}
+
+TEST_P(ScriptTexturesTest, LoadPicturesAliasesAndTheSurfacesFile) {
+    Run("LoadPictures('a.png;x.png|atlas|0|0|8|8|true')");
+    EXPECT_GE(Engine().FindSurface("a.png"), 0);
+    int32_t x = Engine().FindSurface("x.png");
+    ASSERT_GE(x, 0);
+    EXPECT_TRUE(Engine().Surfaces[size_t(x)].Rotated);
+    Run("DublicateSurface('c.png', 'a.png') ReLoadPictures('x.png') SaveCurrentSurfaces()");
+    ASSERT_EQ(form.PictureList.size(), 3u);
+    EXPECT_EQ(form.PictureList[2].Link, 0);
+    EXPECT_EQ(Engine().FindSurface("x.png"), -1);
+    // The alias is a copy of a loaded record, so it is listed too.
+    EXPECT_EQ(ReadText(root / "Surfaces.txt"), "a.png    atlas    16x16\r\nc.png    atlas    16x16\r\ncount "
+                                               "Surfaces=2\r\natlas\r\ncount Textures=1\r\n");
+}
+
+TEST_P(ScriptTexturesTest, SetPreLoadInMemoryGivesATrueFlagBack) {
+    Run("r1 = SetPreLoadInMemory(false) r2 = SetPreLoadInMemory()");
+    EXPECT_FALSE(Engine().PreLoadInMemory);
+    EXPECT_EQ(Global("r1"), "nil");
+    EXPECT_EQ(Global("r2"), "nil");
+    Run("r3 = SetPreLoadInMemory(1) EvictManagedResources() LoadAllPNGFromPicturePath() CopyAlphaChannel()"
+        " ConvertSurfaceToNormalMap()");
+    EXPECT_TRUE(Engine().PreLoadInMemory);
+    EXPECT_EQ(Global("r3"), "1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Runtimes, ScriptTexturesTest, ::testing::ValuesIn(ScriptRuntimes), RuntimeTestName);
