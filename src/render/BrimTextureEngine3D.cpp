@@ -21,6 +21,7 @@ TBrimSurfaceEngine3D::TBrimSurfaceEngine3D(int32_t, int32_t, bool fullScreen, in
 }
 
 TBrimSurfaceEngine3D::~TBrimSurfaceEngine3D() {
+    Font.reset();
     if (Device)
         for (TTexture& texture : Textures)
             Device->ReleaseTexture(texture.Texture);
@@ -207,6 +208,7 @@ int32_t TBrimSurfaceEngine3D::InitD3D(platform::WindowHandle window, int32_t wid
     }
 
     if (Device) {
+        Font.reset();
         ReleaseDeviceResources();
         bool reset = Device->Reset(PresentParams.BackBufferWidth, PresentParams.BackBufferHeight);
         int32_t result = reset ? 0 : ResultFail;
@@ -221,6 +223,10 @@ int32_t TBrimSurfaceEngine3D::InitD3D(platform::WindowHandle window, int32_t wid
     SetDeviceParams(ScreenWidth, ScreenHeight);
     for (size_t s = 0; s < Surfaces.size(); ++s)
         SetVBForSurfaces(int32_t(s), std::nullopt);
+    Font = TDeviceFont::Create(*Device);
+    if (!Font)
+        LogEngine->LogWarning("TBrimSurfaceEngine3D.InitD3D no device font: " +
+                              platform::SystemFont::LastError());
     return 0;
 }
 

@@ -12,6 +12,7 @@
 #include "foundation/SFunctions.h"
 #include "platform/DisplayModes.h"
 #include "platform/GpuDevice.h"
+#include "render/DeviceFont.h"
 
 // The sprite renderer: the graphics device, the display modes, and the textures (image files on the device),
 // the surfaces (named rectangles of a texture, the pictures the scripts draw) and the cached lines and
@@ -143,6 +144,8 @@ public:
                        double pivotX, double pivotY, bool filter);
     int32_t PaintLine(uint8_t alpha, uint32_t colour, double x1, double y1, double x2, double y2,
                       bool filled);
+    // Text at back-buffer pixel (x, y) in the colour 0xAARRGGBB, with the device font; nothing without one.
+    void DrawFontText(std::string_view text, uint32_t colour, int32_t x, int32_t y);
     void PaintTriangle(uint8_t alpha1, uint32_t colour1, double x1, double y1, double x2, double y2,
                        double x3, double y3, bool filled, uint8_t alpha2, uint8_t alpha3, uint32_t colour2,
                        uint32_t colour3, const std::string& pictureName, double tu1, double tv1, double tu2,
@@ -168,6 +171,8 @@ public:
     std::vector<TTexture> Textures;
     int32_t ScreenWidth = 0, ScreenHeight = 0;
     std::unique_ptr<platform::GpuDevice> Device;
+    // The device font (src/render/DeviceFont.cpp); none without a device or without a usable system face.
+    std::unique_ptr<TDeviceFont> Font;
     platform::DisplayMode DisplayMode;
     std::vector<platform::DisplayMode> ModeList;
     TPresentParams PresentParams;
