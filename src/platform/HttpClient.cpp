@@ -25,6 +25,24 @@ void StartCurl() {
 // curl adds these headers of its own unless told to leave them out; the request carries only its own.
 const char* const OmittedHeaders[] = {"Accept:", "Expect:"};
 
+// Spaces and control codes cannot stand in a request line; they travel percent-encoded. Everything else,
+// including "%" escapes the script wrote itself, is sent as it is.
+std::string EncodeBlanks(const std::string& text) {
+    static const char Digits[] = "0123456789ABCDEF";
+    std::string encoded;
+    for (char c : text) {
+        auto byte = static_cast<unsigned char>(c);
+        if (byte <= 32 || byte == 127) {
+            encoded += '%';
+            encoded += Digits[byte >> 4];
+            encoded += Digits[byte & 15];
+        } else {
+            encoded += c;
+        }
+    }
+    return encoded;
+}
+
 } // namespace
 
 THttpClient::THttpClient(const THttpLimits& limits, std::stop_token stop)
@@ -71,14 +89,16 @@ bool THttpClient::Connect(const std::string& host, uint16_t port) {
 
 bool THttpClient::OpenPostRequest(const std::string& path) {
     if (!FHandles->HasServer) return false;
-    size_t question = path.find('?');
-    std::string file = path.substr(0, question);
+    std::string target = EncodeBlanks(path);
+    size_t question = target.find('?');
+    std::string file = target.substr(0, question);
     if (file.empty() || file.front() != '/') file.insert(0, "/");
     CURLU* address = FHandles->Address;
     FHandles->HasRequest =
         curl_url_set(address, CURLUPART_PATH, file.c_str(), 0) == CURLUE_OK &&
         curl_url_set(address, CURLUPART_QUERY,
-                     question == std::string::npos ? nullptr : path.c_str() + question + 1, 0) == CURLUE_OK &&
+                     question == std::string::npos ? nullptr : target.c_str() + question + 1,
+                     0) == CURLUE_OK &&
         curl_easy_setopt(FHandles->Client, CURLOPT_CURLU, address) == CURLE_OK;
     return FHandles->HasRequest;
 }
@@ -104,7 +124,8 @@ bool THttpClient::OpenUrl(const std::string& address, uint16_t defaultPort) {
     if (!FHandles->Client) return false;
     if (!FHandles->Address) FHandles->Address = curl_url();
     CURLU* parsed = FHandles->Address;
-    if (!parsed || curl_url_set(parsed, CURLUPART_URL, address.c_str(), 0) != CURLUE_OK) return false;
+    if (!parsed || curl_url_set(parsed, CURLUPART_URL, EncodeBlanks(address).c_str(), 0) != CURLUE_OK)
+        return false;
     char* port = nullptr;
     if (curl_url_get(parsed, CURLUPART_PORT, &port, 0) == CURLUE_OK)
         curl_free(port);

@@ -20,6 +20,7 @@ struct TPendingCall {
 std::mutex QueueMutex;
 std::condition_variable_any CallsDone;
 std::deque<std::shared_ptr<TPendingCall>> Queue;
+std::function<void()> WakeUp;
 
 // Marks the call done when it leaves, also by an exception, so that its caller is released.
 class TDoneMark {
@@ -47,6 +48,12 @@ bool CallOnMainThread(std::function<void()> call, std::stop_token stop) {
     pending->Stop = stop;
     std::unique_lock<std::mutex> lock(QueueMutex);
     Queue.push_back(pending);
+    if (WakeUp) {
+        std::function<void()> wakeUp = WakeUp;
+        lock.unlock();
+        wakeUp();
+        lock.lock();
+    }
     CallsDone.wait(lock, stop, [&] {
         return pending->State == TCallState::Done || pending->State == TCallState::Withdrawn;
     });
@@ -58,6 +65,11 @@ bool CallOnMainThread(std::function<void()> call, std::stop_token stop) {
     // The main thread is running the call, which may use what the caller owns: wait for its end.
     CallsDone.wait(lock, [&] { return pending->State == TCallState::Done; });
     return true;
+}
+
+void SetMainThreadWakeUp(std::function<void()> wakeUp) {
+    std::lock_guard<std::mutex> lock(QueueMutex);
+    WakeUp = std::move(wakeUp);
 }
 
 void RunPendingCompletions() {

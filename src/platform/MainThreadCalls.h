@@ -12,6 +12,11 @@ namespace platform {
 // the result is false. Once the main thread has begun the call, the caller waits for its end.
 bool CallOnMainThread(std::function<void()> call, std::stop_token stop);
 
+// How a main thread asleep in its wait for window events is woken: called on the queueing thread right after
+// each call is queued (for example pushing an event into the window's queue). None by default: the call then
+// waits for the main thread's next turn. Set it before other threads queue calls.
+void SetMainThreadWakeUp(std::function<void()> wakeUp);
+
 // Main thread only, once per turn of the frame loop: runs the calls queued so far, in the order they were
 // queued. A call that throws is still counted as run (its caller is released); the exception leaves here.
 void RunPendingCompletions();

@@ -152,6 +152,22 @@ TEST_F(BrimUrlConnectTest, GetKeepsAPortTheHostNames) {
     EXPECT_EQ(delivered, std::vector<TDelivery>{TDelivery("onAnswer", "here")});
 }
 
+TEST_F(BrimUrlConnectTest, SpacesInThePathTravelEncoded) {
+    auto answer = [](const httplib::Request& request, httplib::Response& response) {
+        response.set_content(request.path + "|" + request.get_param_value("who"), "text/plain");
+    };
+    server.Server.Post(".*", answer);
+    server.Server.Get(".*", answer);
+    server.Start();
+    UsePort(server.Port);
+    Start("127.0.0.1", "high scores/a b.php?who=Ann%20Lee", {""}, false);
+    WaitForAll();
+    Start("127.0.0.1", "high scores/list.txt?who=Bo Day", {""}, true);
+    WaitForAll();
+    EXPECT_EQ(delivered, (std::vector<TDelivery>{{"onAnswer", "/high scores/a b.php|Ann Lee"},
+                                                 {"onAnswer", "/high scores/list.txt|Bo Day"}}));
+}
+
 TEST_F(BrimUrlConnectTest, AnyAnswerStatusIsAnAnswer) {
     server.Server.Post("/missing", [](const httplib::Request&, httplib::Response& response) {
         response.status = 404;

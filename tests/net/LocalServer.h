@@ -42,7 +42,8 @@ public:
     }
 
     void Start() {
-        Server.set_logger([this](const httplib::Request& request, const httplib::Response&) {
+        // Recorded before the answer is written, so a client that has its answer finds its request here.
+        Server.set_post_routing_handler([this](const httplib::Request& request, httplib::Response&) {
             std::lock_guard<std::mutex> lock(FMutex);
             std::string query;
             for (const auto& [name, value] : request.params)

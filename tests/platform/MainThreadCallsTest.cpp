@@ -100,3 +100,18 @@ TEST(MainThreadCallsTest, AThrowingCallLeavesTheDrainReleasesItsCallerAndSparesT
     EXPECT_TRUE(thrown);
     EXPECT_EQ(ranAfter, 1);
 }
+
+TEST(MainThreadCallsTest, QueueingACallWakesTheMainThread) {
+    std::atomic<int> wakeUps{0};
+    std::atomic<bool> ran{false};
+    platform::SetMainThreadWakeUp([&] { ++wakeUps; });
+    std::thread caller([&] { platform::CallOnMainThread([&] { ran = true; }, {}); });
+    // The main thread sleeps until it is woken, as the frame loop does while the window is minimized.
+    while (wakeUps == 0)
+        std::this_thread::yield();
+    EXPECT_FALSE(ran);
+    DrainUntil([&] { return ran.load(); });
+    caller.join();
+    platform::SetMainThreadWakeUp(nullptr);
+    EXPECT_EQ(wakeUps, 1);
+}
