@@ -124,8 +124,12 @@ bool THttpClient::OpenUrl(const std::string& address, uint16_t defaultPort) {
     if (!FHandles->Client) return false;
     if (!FHandles->Address) FHandles->Address = curl_url();
     CURLU* parsed = FHandles->Address;
-    if (!parsed || curl_url_set(parsed, CURLUPART_URL, EncodeBlanks(address).c_str(), 0) != CURLUE_OK)
-        return false;
+    // Only the path and query are encoded; a host with blanks stays invalid.
+    size_t scheme = address.find("://");
+    size_t path = address.find('/', scheme == std::string::npos ? 0 : scheme + 3);
+    std::string encoded =
+        path == std::string::npos ? address : address.substr(0, path) + EncodeBlanks(address.substr(path));
+    if (!parsed || curl_url_set(parsed, CURLUPART_URL, encoded.c_str(), 0) != CURLUE_OK) return false;
     char* port = nullptr;
     if (curl_url_get(parsed, CURLUPART_PORT, &port, 0) == CURLUE_OK)
         curl_free(port);

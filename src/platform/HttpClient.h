@@ -42,9 +42,9 @@ public:
     // when an answer arrived, whatever its status; an answer cut short (time-out, size limit) keeps what
     // arrived. False when none arrived: no connection, no answer in time, or stopped.
     bool Send(const std::vector<std::string>& headers, const std::string& body);
-    // A GET of the address with no headers of its own, answer received; spaces and control codes in it are
-    // percent-encoded. A port the address does not name is defaultPort. False when the address is not valid
-    // or no answer arrived.
+    // A GET of the address with no headers of its own, answer received; spaces and control codes in its path
+    // are percent-encoded. A port the address does not name is defaultPort. False when the address is not
+    // valid or no answer arrived.
     bool OpenUrl(const std::string& address, uint16_t defaultPort);
     // The body of the last answer.
     const std::string& Answer() const { return FAnswer; }
