@@ -81,10 +81,17 @@ std::optional<WindowEvent> WindowEvents::Poll() {
     return next;
 }
 
-std::optional<WindowEvent> WindowEvents::WaitFor(int milliseconds) {
+std::optional<WindowEvent> WindowEvents::Wait() {
     SDL_Event event;
-    if (Pending.empty() && SDL_WaitEventTimeout(&event, milliseconds)) Translate(&event);
+    if (Pending.empty() && SDL_WaitEvent(&event)) Translate(&event);
     return Poll();
+}
+
+void WakeWindowEvents() {
+    SDL_Event event;
+    std::memset(&event, 0, sizeof event);
+    event.type = SDL_USEREVENT;
+    SDL_PushEvent(&event);
 }
 
 void WindowEvents::Translate(const void* sdlEvent) {

@@ -42,6 +42,9 @@ struct WindowEvent {
     int32_t WheelWord = 0;
 };
 
+// Ends a Wait on the main thread; callable from any thread.
+void WakeWindowEvents();
+
 // The wheel word of a number of notches and the held buttons and modifier keys.
 int32_t WheelWord(int32_t notches, bool left, bool right, bool middle, bool shift, bool ctrl);
 
@@ -51,8 +54,9 @@ public:
 
     // The next event if one is waiting.
     std::optional<WindowEvent> Poll();
-    // The next event, waiting for one at most the given time.
-    std::optional<WindowEvent> WaitFor(int milliseconds);
+    // Waits until SDL has any event, then gives the next window event if that made one (a wake-up makes
+    // none).
+    std::optional<WindowEvent> Wait();
 
     // Puts a recorded event into SDL's queue as the SDL events a player's action makes.
     void Inject(const ReplayEvent& event);

@@ -65,6 +65,8 @@ void CD3DApplication::AdjustWindowStyle() {
 }
 
 int32_t CD3DApplication::Create_(int32_t requestedWindowWidth, int32_t requestedWindowHeight) {
+    // A web request's answer wakes the loop while it waits for events, so it is handled without frames too.
+    platform::SetMainThreadWakeUp(platform::WakeWindowEvents);
     // A load with progress shows its frames through the frame step; each is a frame of the fixed step too.
     LoadingFrameStep = [form = MainForm] {
         form->Draw();
@@ -107,8 +109,7 @@ std::optional<platform::WindowEvent> CD3DApplication::NextEvent() {
     // Nothing is drawn while inactive, so the replay goes on with its next events instead of its frames.
     if (Replayer && Replayer->InjectNext())
         if ((event = Events->Poll())) return event;
-    // The wait ends now and then so that web requests still get their answers while no frames are made.
-    return Events->WaitFor(100);
+    return Events->Wait();
 }
 
 int32_t CD3DApplication::RunMessageLoop() {

@@ -53,4 +53,15 @@ repause 10
 update 10
 end
 OUT
+# While minimized no frames are made; the replay's next events (the restore) come at once.
+printf '2 minimize\n6 restore\n' > "$WORK/input3.txt"
+run_game "$game" --fixed-step 10 --frames 4 --input "$WORK/input3.txt"
+expect_rc 0
+expect_lines "$game/out.txt" <<'OUT'
+update 0
+update 10
+update 20
+update 30
+end
+OUT
 echo PASS

@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 
+#include <thread>
+
 #include "platform/GameWindow.h"
 #include "platform/Pointer.h"
 
@@ -176,6 +178,18 @@ TEST_F(WindowEventsTest, EventsOfOtherWindowsAreLeftOut) {
     move.X = 4;
     Events->Inject(move);
     EXPECT_FALSE(other.Poll());
+}
+
+TEST_F(WindowEventsTest, AWakeUpFromAnotherThreadEndsAWaitWithoutAnEvent) {
+    std::thread waker(platform::WakeWindowEvents);
+    EXPECT_FALSE(Events->Wait());
+    waker.join();
+    platform::ReplayEvent move;
+    move.X = 9;
+    Events->Inject(move);
+    std::optional<WindowEvent> event = Events->Wait();
+    ASSERT_TRUE(event);
+    EXPECT_EQ(event->X, 9);
 }
 
 TEST(Clipboard, HoldsText) {
