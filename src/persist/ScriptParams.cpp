@@ -3,6 +3,7 @@
 #include "foundation/TextConversions.h"
 #include "persist/ParamTexts.h"
 #include "scripting/ScriptArgs.h"
+#include "shell/D3DApp.h"
 #include "shell/MainForm.h"
 
 #include <stdexcept>
@@ -57,14 +58,17 @@ int TMainForm::SetParamsToCode(lua_State* L) {
         auto mode = static_cast<uint8_t>(StrToInt(value));
         if (LogEngine->DefaultLogFile) LogEngine->DefaultLogFile->DetalizationMode = mode;
     }
-    if (std::string value = persist::FindSetting(lower, "fullscreen"); !value.empty())
+    if (std::string value = persist::FindSetting(lower, "fullscreen"); !value.empty()) {
         FullScreenMode = value == "true" ? 1 : 0;
+        if (Application) Application->WindowedMode = FullScreenMode == 0;
+    }
     if (std::string value = persist::FindSetting(lower, "customcursor"); !value.empty()) {
         bool custom = value == "true";
         LogEngine->LogHint("TMainForm.A_SetParamsToCode CustomCursor=" + BoolToText(CustomCursor));
         LogEngine->LogHint("TMainForm.A_SetParamsToCode CustomCursor_local=" + BoolToText(custom));
         CustomCursor = custom;
         LogEngine->LogHint("TMainForm.A_SetParamsToCode 3 CustomCursor=" + BoolToText(CustomCursor));
+        showcursor(!CustomCursor);
     }
     DebugMode = persist::FindSetting(lower, "debugmode") == "true";
 

@@ -8,7 +8,9 @@
 #include "platform/ProcessArguments.h"
 #include "platform/Taskbar.h"
 #include "platform/UserFolders.h"
+#include "render/CodePageText.h"
 #include "render/GroupsAndClips.h"
+#include "render/GroupState.h"
 #include "scripting/ScriptArgs.h"
 #include "shell/GameClock.h"
 #include "shell/HostOptions.h"
@@ -65,7 +67,11 @@ void TMainForm::FormCreate() {
     GameStartTick = GameTick();
     LoadingStartTick = 0;
     Groups.clear();
+    ResetGroupState();
     FullScreenMode = 0;
+    // The system pointer ends hidden, whatever state it was in.
+    showcursor(true);
+    showcursor(false);
     // The first read fixes the clock's epoch value.
     ReadGameTime();
     ReadGameTime();
@@ -75,8 +81,8 @@ void TMainForm::FormCreate() {
     if (!platform::DirectoryExists("data\\") && platform::DirectoryExists("..\\bin\\data\\"))
         DataDir = "..\\bin\\data\\";
     platform::DisplayMode screen = platform::DesktopDisplayMode();
-    SurfaceEngine = std::make_unique<TBrimSurfaceEngine3D>(screen.width, screen.height, FullScreenMode == 1, 0, 0,
-                                                           1280, 1024, DataDir);
+    SurfaceEngine = std::make_unique<TBrimSurfaceEngine3D>(screen.width, screen.height, FullScreenMode == 1,
+                                                           0, 0, 1280, 1024, DataDir);
 }
 
 void TMainForm::FormActivate() {}
@@ -110,6 +116,7 @@ int TMainForm::CreateAppDataFolder(lua_State* L) {
     int count = script::ArgCount(L);
     if (count == 0) return 0;
     ProjectName = script::ArgText(L, 1);
+    std::string caption = script::ArgText(L, 2);
     script::DropArgs(L);
 
     DocumentsFolder = GetMyDoc();
@@ -154,6 +161,9 @@ int TMainForm::CreateAppDataFolder(lua_State* L) {
     Profiles->LoadFromFile(SaveFolder + "Profile.txt", 1);
     Profiles->LoadFromFile(SaveFolder + "Profile2.txt", 2);
     Profiles->LoadFromFile(SaveFolder + "Profile3.txt", 3);
+
+    if (count > 1 && WindowHandle)
+        WindowHandle->SetTitle(GameTitle.empty() ? SystemTextToUtf8(caption) : GameTitle);
     return 0;
 }
 

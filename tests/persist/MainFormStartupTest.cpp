@@ -1,7 +1,9 @@
 #include "ScriptFormTest.h"
+#include "platform/GameWindow.h"
 #include "render/GroupsAndClips.h"
 #include "shell/GameClock.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -93,6 +95,29 @@ TEST_P(MainFormStartupTest, LanguageIsTheLastLineThatIsNoComment) {
     EXPECT_EQ(Global("language"), "-");
 }
 
+// One game window for the whole test program: the graphics driver does not free all of a window's memory when
+// it is destroyed.
+platform::GameWindow* TestWindow() {
+    static platform::GameWindow* window =
+        platform::StartVideo(true) ? platform::GameWindow::Create("D3D8 Application", 320, 200).release()
+                                   : nullptr;
+    return window;
+}
+
+TEST_P(MainFormStartupTest, SecondArgumentOrGameTitleNamesTheWindow) {
+    platform::GameWindow* window = TestWindow();
+    ASSERT_NE(window, nullptr);
+    window->SetTitle("D3D8 Application");
+    form.WindowHandle = window;
+    Run("CreateAppDataFolder('MainFormStartupTest-Title')");
+    EXPECT_STREQ(SDL_GetWindowTitle(window->Handle()), "D3D8 Application");
+    Run("CreateAppDataFolder('MainFormStartupTest-Title', 'Caf\\233')");
+    EXPECT_STREQ(SDL_GetWindowTitle(window->Handle()), "Caf\xC3\xA9");
+    form.GameTitle = "Title from the data folder";
+    Run("CreateAppDataFolder('MainFormStartupTest-Title', 'Ignored')");
+    EXPECT_STREQ(SDL_GetWindowTitle(window->Handle()), "Title from the data folder");
+}
+
 TEST_P(MainFormStartupTest, CaptionIsRecorded) {
     Run("SetFormCaption('My game')");
     EXPECT_EQ(form.FormCaption, "My game");
@@ -106,7 +131,7 @@ TEST_P(MainFormStartupTest, CreationPicksTheDataFolderAndMakesTheProgramFolderCu
     EXPECT_TRUE(Groups.empty());
     EXPECT_EQ(fs::current_path(), root / "game");
     EXPECT_EQ(form.DataDir, "..\\bin\\data\\");
-    EXPECT_EQ(form.CursorShown, 1);
+    EXPECT_EQ(form.CursorShown, 0) << "creation leaves the system pointer hidden";
     EXPECT_EQ(form.FullScreenMode, 0);
     EXPECT_EQ(LoadingStartTick, 0u);
     EXPECT_NE(EpochMillis, 0) << "the clock's epoch is fixed by the first read";

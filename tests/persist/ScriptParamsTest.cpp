@@ -1,6 +1,7 @@
 #include "ScriptFormTest.h"
 #include "WriteFailures.h"
 #include "foundation/TextConversions.h"
+#include "shell/D3DApp.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,19 @@ TEST_P(ScriptParamsTest, SettingsAreFoundInTheLowerCasedTextAndStoredAsGiven) {
     EXPECT_EQ(form.FullScreenMode, 0);
 }
 
+TEST_P(ScriptParamsTest, FullScreenSettingSwitchesTheApplicationsWindowMode) {
+    CD3DApplication application;
+    form.Application = &application;
+    Run("SetParamsToCode('Fullscreen=true;')");
+    EXPECT_FALSE(application.WindowedMode);
+    Run("SetParamsToCode('Fullscreen=false;')");
+    EXPECT_TRUE(application.WindowedMode);
+    EXPECT_EQ(form.FullScreenMode, 0);
+    Run("SetParamsToCode('Sound=on;')");
+    EXPECT_TRUE(application.WindowedMode) << "an absent setting changes nothing";
+    form.Application = nullptr;
+}
+
 TEST_P(ScriptParamsTest, TextWithoutSemicolonClearsTheParametersAndDebugMode) {
     form.DebugMode = true;
     Run("SetParamsToCode('Sound=on;DebugMode=true;')");
@@ -40,6 +54,7 @@ TEST_P(ScriptParamsTest, DetalizationModeAndCustomCursorTakeEffect) {
     size_t start = ReadText(SavePath(project + ".log")).size();
     Run("SetParamsToCode('DetalizationMode=3;CustomCursor=true;')");
     EXPECT_TRUE(form.CustomCursor);
+    EXPECT_EQ(form.CursorShown, 0) << "the game draws its own pointer";
     EXPECT_EQ(LogEngine->DefaultLogFile->DetalizationMode, 3);
     std::string log = ReadText(SavePath(project + ".log")).substr(start);
     EXPECT_NE(log.find("TMainForm.A_SetParamsToCode DetalizationMode=3;CustomCursor=true;"),
@@ -47,8 +62,10 @@ TEST_P(ScriptParamsTest, DetalizationModeAndCustomCursorTakeEffect) {
     EXPECT_NE(log.find("TMainForm.A_SetParamsToCode CustomCursor=False"), std::string::npos);
     EXPECT_NE(log.find("TMainForm.A_SetParamsToCode CustomCursor_local=True"), std::string::npos);
     EXPECT_NE(log.find("TMainForm.A_SetParamsToCode 3 CustomCursor=True"), std::string::npos);
-    Run("SetParamsToCode('DetalizationMode=1;')");
+    Run("SetParamsToCode('DetalizationMode=1;CustomCursor=no;')");
     EXPECT_EQ(LogEngine->DefaultLogFile->DetalizationMode, 1);
+    EXPECT_FALSE(form.CustomCursor);
+    EXPECT_EQ(form.CursorShown, 1);
     LogEngine->DefaultLogFile->DetalizationMode = 3;
 }
 
