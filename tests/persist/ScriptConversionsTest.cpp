@@ -10,11 +10,15 @@ namespace {
 class ScriptConversionsTest : public ScriptFormTest {};
 
 TEST_P(ScriptConversionsTest, ProtectedTextComesBackOnlyWithBothKeys) {
+    // A line of its own first, so the failure is not folded into the same line of an earlier test.
+    LogEngine->LogHint("protected text test on " + GetParam());
+    size_t logStart = LogSize();
     Run("p = CryptStr('level=3;score=100;', 'key one', 'key two') "
         "same = DecryptStr(p, 'key one', 'key two') other = DecryptStr(p, 'key one', 'key three') "
         "empty = DecryptStr(CryptStr('abc', '', ''), '1', '2')");
     EXPECT_EQ(Global("same"), "level=3;score=100;");
     EXPECT_EQ(Global("other"), "");
+    EXPECT_NE(LogSince(logStart).find("ERROR !!! mydezip"), std::string::npos) << "the wrong key is logged";
     EXPECT_EQ(Global("empty"), "abc");
     EXPECT_EQ(
         Global("p").find_first_not_of("?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~"),
