@@ -11,6 +11,7 @@
 #include "platform/GameWindow.h"
 #include "platform/WindowEvents.h"
 #include "render/BrimTextureEngine3D.h"
+#include "render/DeviceFont.h"
 #include "render/TexSurface.h"
 #include "scripting/Lua.h"
 #include "scripting/MyLua.h"
@@ -73,6 +74,10 @@ public:
     // Game time of the first picture drawn; 0 while no measuring window is open.
     uint32_t FpsMaxStart = 0;
     std::string CurrentBackName;
+    // The per-frame lists: positions of the textures drawn in the frame (kept while the debug overlay is on),
+    // and the frame's text request (the last DrawText).
+    std::vector<int32_t> FrameTextures;
+    std::vector<TDrawText> FrameTexts;
     // The last pointer position sent to the scripts.
     long double LastPointerX = 0;
     long double LastPointerY = 0;
@@ -194,6 +199,37 @@ public:
     int CopyAlphaChannel(lua_State* L);
     int ConvertSurfaceToNormalMap(lua_State* L);
     int DublicateSurface(lua_State* L);
+
+    // Drawing (src/render/ScriptDrawing.cpp).
+    int DrawPicture(lua_State* L);
+    int DrawLine(lua_State* L);
+    int DrawPoligon(lua_State* L);
+    int DrawTriangle(lua_State* L);
+
+    // Groups and clip rectangles (src/render/ScriptGroups.cpp).
+    int GroupBegin(lua_State* L);
+    int GroupEnd(lua_State* L);
+    int ClipRectBegin(lua_State* L);
+    int ClipRectEnd(lua_State* L);
+
+    // Text (src/render/ScriptText.cpp).
+    int DrawText(lua_State* L);
+    int OutTextXY(lua_State* L);
+
+    // Picture queries (src/render/ScriptQueries.cpp).
+    // Whether a texel of the picture within radius of (x, y), in picture coordinates, has an alpha above the
+    // threshold; a native call only: the scripts reach it through InsidePicture.
+    bool GetAlphaFromSurf(const std::string& name, int64_t x, int64_t y, int32_t radius, int32_t threshold);
+    int InsideRect(lua_State* L);
+    int InsidePicture(lua_State* L);
+    int GetPictureSize(lua_State* L);
+    int GetMassCenter(lua_State* L);
+    int SetPictureWidth(lua_State* L);
+    int GetPictureWidth(lua_State* L);
+
+    // Splash pictures (src/render/Splash.cpp).
+    int LoadSplash(lua_State* L);
+    int ReLoadSplash(lua_State* L);
 
     // Web requests, the post protocol's codings and opening a web page (src/net/ScriptPost.cpp).
     int PostUrl(lua_State* L);

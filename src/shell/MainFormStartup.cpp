@@ -10,6 +10,7 @@
 #include "platform/UserFolders.h"
 #include "render/CodePageText.h"
 #include "render/GroupsAndClips.h"
+#include "render/GroupState.h"
 #include "scripting/ScriptArgs.h"
 #include "shell/GameClock.h"
 #include "shell/HostOptions.h"
@@ -66,6 +67,7 @@ void TMainForm::FormCreate() {
     GameStartTick = GameTick();
     LoadingStartTick = 0;
     Groups.clear();
+    ResetGroupState();
     FullScreenMode = 0;
     // The system pointer ends hidden, whatever state it was in.
     showcursor(true);

@@ -1,0 +1,163 @@
+#include "ScriptDrawTestSupport.h"
+
+namespace {
+
+class ScriptDrawingTest : public ScriptDrawTest {};
+
+TEST_P(ScriptDrawingTest, APictureWithItsNameOnlyIsDrawnPlainAtTheOrigin) {
+    Run("DrawPicture('src', 'pic.png')");
+    platform::RgbaImage frame = Frame();
+    EXPECT_EQ(PixelAt(frame, 1, 1), (Rgb{255, 0, 0}));
+    EXPECT_EQ(PixelAt(frame, 15, 15), (Rgb{255, 255, 255}));
+    EXPECT_EQ(PixelAt(frame, 16, 15), (Rgb{0, 0, 0}));
+}
+
+TEST_P(ScriptDrawingTest, KeysAreReadInAnyCaseAndUnknownOnesAreSkippedWithTheirValue) {
+    Run("DrawPicture('SRC', 'pic.png', 'Dest', 'MemorySurface', 'bump', '', 'nothing', 'x', 'X', 100, 'Y', "
+        "50)");
+    platform::RgbaImage frame = Frame();
+    EXPECT_EQ(PixelAt(frame, 101, 51), (Rgb{255, 0, 0}));
+    EXPECT_EQ(PixelAt(frame, 1, 1), (Rgb{0, 0, 0}));
+    // A later pair overrides an earlier one.
+    BeginFrame();
+    Run("DrawPicture('src', 'pic.png', 'x', 100, 'x', 200)");
+    EXPECT_EQ(Pixel(201, 1), (Rgb{255, 0, 0}));
+}
+
+TEST_P(ScriptDrawingTest, AlphaKeepsItsLowEightBits) {
+    struct Case {
+        const char* alpha;
+        int grey;
+    };
+    for (const Case& c :
+         {Case{"300", 44}, Case{"128", 128}, Case{"-1", 255}, Case{"127.5", 128}, Case{"0/0", 255}}) {
+        BeginFrame();
+        Run(std::string("DrawPicture('src', 'pic.png', 'alpha', ") + c.alpha + ", 'x', 100)");
+        EXPECT_NEAR(Pixel(110, 10).g, c.grey, 1) << c.alpha;
+    }
+    // Alpha 0 draws nothing.
+    BeginFrame();
+    Run("DrawPicture('src', 'pic.png', 'alpha', 256, 'x', 100)");
+    EXPECT_EQ(Pixel(110, 10), (Rgb{0, 0, 0}));
+}
+
+TEST_P(ScriptDrawingTest, ColourTintsInTheOrderOfPictures) {
+    Run("DrawPicture('src', 'pic.png', 'color', 0x0000FF, 'x', 100)");
+    EXPECT_EQ(Pixel(110, 10), (Rgb{0, 0, 255}));
+}
+
+TEST_P(ScriptDrawingTest, RectTakesFourValuesBeforeTheNextKey) {
+    Run("DrawPicture('src', 'pic.png', 'rect', 0, 0, 8, 8, 'x', 100)");
+    platform::RgbaImage frame = Frame();
+    EXPECT_EQ(PixelAt(frame, 101, 1), (Rgb{255, 0, 0}));
+    EXPECT_EQ(PixelAt(frame, 107, 7), (Rgb{255, 0, 0}));
+    EXPECT_EQ(PixelAt(frame, 109, 4), (Rgb{0, 0, 0}));
+    EXPECT_EQ(PixelAt(frame, 4, 4), (Rgb{0, 0, 0}));
+}
+
+TEST_P(ScriptDrawingTest, AQuarterTurnIsClockwiseAboutTheCentre) {
+    Run("DrawPicture('src', 'pic.png', 'x', 100, 'y', 100, 'angle', math.pi / 2)");
+    // The red top-left quarter is now the top-right one.
+    platform::RgbaImage frame = Frame();
+    EXPECT_EQ(PixelAt(frame, 113, 103), (Rgb{255, 0, 0}));
+    EXPECT_EQ(PixelAt(frame, 103, 103), (Rgb{255, 255, 255}));
+}
+
+TEST_P(ScriptDrawingTest, AnAliasDrawsThePictureItStandsFor) {
+    Run("DrawPicture('src', 'alias.png', 'x', 100)");
+    EXPECT_EQ(Pixel(101, 1), (Rgb{255, 0, 0}));
+}
+
+TEST_P(ScriptDrawingTest, TheFirstPictureStartsTheTitleTime) {
+    const size_t offset = LogSize();
+    Run("DrawPicture() DrawPicture('src', 'pic.png')");
+    EXPECT_NE(form.FpsMaxStart, 0u);
+    const std::string log = LogSince(offset);
+    const size_t first = log.find("ShowTitleTime start");
+    EXPECT_NE(first, std::string::npos);
+    EXPECT_EQ(log.find("ShowTitleTime start", first + 1), std::string::npos);
+}
+
+TEST_P(ScriptDrawingTest, ASplashFillsTheWindowAndClosesEveryGroup) {
+    ASSERT_TRUE(platform::SavePng(SolidImage(64, 32, {0, 255, 0, 255}), (root / "Splash/back.png").string()));
+    Engine().CreateSufaceFromTexture("back.png", "back.png", false, FormatKeep, false, true, {0, 0, 0, 0});
+    Run("GroupBegin('dialog', 50, 50, 1, 1, 0.5) DrawPicture('src', 'back.png', 'splash', true)");
+    EXPECT_TRUE(Groups.empty());
+    EXPECT_EQ(CurrentGroup, 0);
+    platform::RgbaImage frame = Frame();
+    // The group's translation is gone and the picture covers the window; the group alpha still applies.
+    EXPECT_EQ(PixelAt(frame, 5, 5), (Rgb{0, 128, 0}));
+    EXPECT_EQ(PixelAt(frame, 315, 195), (Rgb{0, 128, 0}));
+}
+
+TEST_P(ScriptDrawingTest, TheDebugOverlayCollectsTheTexturesDrawn) {
+    form.ShowDebugInfo = true;
+    Run("DrawPicture('src', 'pic.png') DrawPicture('src', 'probe.png') DrawPicture('src', 'missing.png')");
+    EXPECT_EQ(form.FrameTextures, std::vector<int32_t>{0});
+}
+
+TEST_P(ScriptDrawingTest, ALineWithItsCornersOnlyIsOpaqueBlue) {
+    Run("DrawLine(10, 20, 100, 20)");
+    EXPECT_EQ(Pixel(50, 20), (Rgb{0, 0, 255}));
+    BeginFrame();
+    Run("DrawLine(10, 20, 100, 60, 0xFF0000, 255, true)");
+    platform::RgbaImage frame = Frame();
+    EXPECT_EQ(PixelAt(frame, 50, 40), (Rgb{255, 0, 0}));
+    EXPECT_EQ(PixelAt(frame, 50, 70), (Rgb{0, 0, 0}));
+}
+
+TEST_P(ScriptDrawingTest, APolygonIsClosedFromTheFirstPointToTheLast) {
+    Run("DrawPoligon('(0,0)(10,0)(10,10)', 0x00FF00)");
+    ASSERT_EQ(Engine().Lines.size(), 3u);
+    const auto segment = [&](size_t i) {
+        const TLine& line = Engine().Lines[i];
+        return std::array<double, 4>{line.X1, line.Y1, line.X2, line.Y2};
+    };
+    EXPECT_EQ(segment(0), (std::array<double, 4>{0, 0, 10, 0}));
+    EXPECT_EQ(segment(1), (std::array<double, 4>{10, 0, 10, 10}));
+    EXPECT_EQ(segment(2), (std::array<double, 4>{0, 0, 10, 10}));
+    EXPECT_EQ(Engine().Lines[0].Colour, 0x00FF00u);
+    EXPECT_EQ(Engine().Lines[0].Alpha, 255);
+    // Fewer than two points, or a list without its closing parenthesis, draws nothing.
+    Run("DrawPoligon('(5,5)') DrawPoligon('(1,2)(3,4') DrawPoligon('')");
+    EXPECT_EQ(Engine().Lines.size(), 3u);
+}
+
+TEST_P(ScriptDrawingTest, ATriangleIsTexturedOnlyWithTwentyArguments) {
+    // A filled green triangle naming the picture with 19 arguments: untextured.
+    Run("DrawTriangle(100, 0, 200, 0, 100, 100, 0x00FF00, 255, true, 0x00FF00, 255, 0x00FF00, 255, "
+        "'pic.png', "
+        "0, 0, 16, 0, 0)");
+    EXPECT_EQ(Pixel(110, 10), (Rgb{0, 255, 0}));
+    // With 20 the picture's red corner shows (texture × white).
+    BeginFrame();
+    Run("DrawTriangle(100, 0, 200, 0, 100, 100, 0xFFFFFF, 255, true, 0xFFFFFF, 255, 0xFFFFFF, 255, "
+        "'pic.png', "
+        "2, 2, 6, 2, 2, 6)");
+    EXPECT_EQ(Pixel(110, 10), (Rgb{255, 0, 0}));
+}
+
+TEST_P(ScriptDrawingTest, TriangleAlphasTakeTheGroupAlpha) {
+    Run("GroupBegin('g', 0, 0, 1, 1, 0.5) DrawTriangle(100, 0, 200, 0, 100, 100, 0xFFFFFF, 255, true)");
+    EXPECT_NEAR(Pixel(110, 10).r, 128, 1);
+}
+
+TEST_P(ScriptDrawingTest, BadArgumentsDrawNothingAndNeverCrash) {
+    Run("DrawPicture('src', 'pic.png', 'x', 0/0, 'y', 1/0, 'angle', 0/0, 'scalex', -1/0, 'color', 0/0, "
+        "'colorpower', 1e300, 'outputmode', -1e300, 'transx', 0/0)");
+    Run("DrawPicture('src', 'pic.png', 'rect', 0/0, 1/0, -1/0, 1e300, 'x', 1e300, 'y', -1e300, 'scaley', "
+        "1e300)");
+    Run("DrawPicture('src', 'pic.png', 'rect') DrawPicture('src') DrawPicture('x') DrawPicture('src', {}, "
+        "'x', {})");
+    Run("DrawPicture(nil, nil, nil) DrawPicture(1, 2, 3, 4, 5) DrawPicture('src', 'nothing.png')");
+    Run("DrawLine(0/0, 0, 10, 10) DrawLine() DrawLine(1e300, -1e300, 1e300, 1e300, 255, 255, true)");
+    Run("DrawTriangle() DrawTriangle(0/0, 0, 10, 0, 0, 10, 255, 255, true) "
+        "DrawTriangle(1e300, 0, -1e300, 0, 0, 1e300, 255, 255, true, 255, 255, 255, 255, 'pic.png', "
+        "1e300, 0/0, 0, 0, 0, 0, 1)");
+    Run("DrawPoligon('(99999999999,1)(-99999999999,2)(3,4)') DrawPoligon({}) DrawPoligon()");
+    Frame();
+}
+
+INSTANTIATE_TEST_SUITE_P(Runtimes, ScriptDrawingTest, ::testing::ValuesIn(ScriptRuntimes), RuntimeTestName);
+
+} // namespace
