@@ -59,9 +59,8 @@ function LettersCentred(text, cx, y, size, colour, alpha)
 end
 
 -- A panel: the 128 x 128 panel picture stretched over a rectangle.
-function Panel(x, y, w, h, alpha)
-  DrawPicture("src", "panel.png", "x", x, "y", y, "scalex", w / 128, "scaley", h / 128,
-              "transx", 0, "transy", 0, "alpha", alpha or 255)
+function Panel(x, y, w, h)
+  DrawPicture("src", "panel.png", "x", x, "y", y, "scalex", w / 128, "scaley", h / 128, "transx", 0, "transy", 0)
 end
 
 ------------------------------------------------------------------------------------------------------------
@@ -334,7 +333,7 @@ function Screens.menu.draw(time)
   if slot and PlayerName(slot) then
     DrawText("Player: " .. PlayerName(slot) .. "    best: " .. PlayerBest(slot), 20, 566, TEXT_YELLOW)
   end
-  DrawText("Alt+Enter: window / full screen", 520, 566, TEXT_GREY, 200)
+  DrawText("Alt+Enter: full screen", 600, 566, TEXT_GREY, 200)
 end
 
 function Screens.menu.click(id)
@@ -367,7 +366,7 @@ end
 
 function Screens.players.draw(time)
   DrawSky(time)
-  Panel(200, 100, 400, 450, 230)
+  Panel(200, 100, 400, 450)
   LettersCentred("Who is playing?", SCREEN_W / 2, 140, 1, 0xFFD060)
   DrawButtons(Screens.players.buttons)
   for slot = 1, 3 do
@@ -432,7 +431,7 @@ Screens.options = { buttons = {
 
 function Screens.options.draw(time)
   DrawSky(time)
-  Panel(200, 90, 400, 440, 230)
+  Panel(200, 90, 400, 440)
   LettersCentred("Options", SCREEN_W / 2, 120, 1, 0xFFD060)
   DrawButtons(Screens.options.buttons)
   local checks = { { Settings.Fullscreen, 180 }, { Settings.CustomCursor, 250 } }
@@ -475,7 +474,7 @@ Screens.scores = { buttons = { Button("back", "Back", 304, 480) } }
 
 function Screens.scores.draw(time)
   DrawSky(time)
-  Panel(180, 70, 440, 480, 230)
+  Panel(180, 70, 440, 480)
   LettersCentred("High scores", SCREEN_W / 2, 100, 1, 0xFFD060)
   if #Scores == 0 then DrawText("No games yet. Be the first!", 290, 250, TEXT_GREY) end
   for i, entry in ipairs(Scores) do
@@ -687,7 +686,7 @@ function Screens.play.draw(time)
   DrawLevelBanner(time)
   if Game.paused or Game.over then
     DrawLine(0, 0, SCREEN_W, SCREEN_H, 0x000000, 120, true)
-    Panel(220, 160, 360, 320, 240)
+    Panel(220, 160, 360, 320)
   end
   if Game.paused then
     LettersCentred("Paused", SCREEN_W / 2, 200, 1.2, 0xFFD060)
@@ -719,17 +718,17 @@ end
 
 function Screens.play.key(key, char)
   if key == KEY_ESCAPE then PauseGame(not Game.paused)
-  elseif not Game.paused and key == KEY_LEFT then Game.basket = Clamp(Game.basket - 40, FIELD.left + 60, FIELD.right - 60)
-  elseif not Game.paused and key == KEY_RIGHT then Game.basket = Clamp(Game.basket + 40, FIELD.left + 60, FIELD.right - 60)
+  elseif not Game.paused and key == KEY_LEFT then Game.basket = Clamp(Game.basket - 40, FIELD.left + 64, FIELD.right - 64)
+  elseif not Game.paused and key == KEY_RIGHT then Game.basket = Clamp(Game.basket + 40, FIELD.left + 64, FIELD.right - 64)
   end
 end
 
 function Screens.play.move(x, y)
-  if not Game.paused and not Game.over then Game.basket = Clamp(x, FIELD.left + 60, FIELD.right - 60) end
+  if not Game.paused and not Game.over then Game.basket = Clamp(x, FIELD.left + 64, FIELD.right - 64) end
 end
 
 function Screens.play.wheel(notches)
-  if not Game.paused then Game.basket = Clamp(Game.basket - 40 * notches, FIELD.left + 60, FIELD.right - 60) end
+  if not Game.paused then Game.basket = Clamp(Game.basket - 40 * notches, FIELD.left + 64, FIELD.right - 64) end
 end
 
 function ButtonsOf(name)
