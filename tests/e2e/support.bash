@@ -78,7 +78,9 @@ expect_not_contains() {
     if grep -qF -- "$2" "$1"; then fail "$1 contains '$2'"; fi
 }
 
-# pixel FILE X Y: "R G B" of a pixel of an 8-bit RGB or RGBA PNG file.
+# pixel FILE X Y: "WIDTH HEIGHT R G B" of a pixel of an 8-bit RGB or RGBA PNG file.
+# pixel FILE X Y X2 Y2: "WIDTH HEIGHT COUNT", COUNT the pixels of the rectangle from (X, Y) to (X2, Y2),
+# inclusive, that are not black.
 pixel() {
     python3 - "$@" <<'PYTHON'
 import struct, sys, zlib
@@ -116,7 +118,13 @@ for row in range(height):
             line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
     rows.append(line)
     previous = line
-print(width, height, *rows[y][x * channels:x * channels + 3])
+if len(sys.argv) > 4:
+    x2, y2 = int(sys.argv[4]), int(sys.argv[5])
+    lit = sum(1 for j in range(y, y2 + 1) for i in range(x, x2 + 1)
+              if any(rows[j][i * channels:i * channels + 3]))
+    print(width, height, lit)
+else:
+    print(width, height, *rows[y][x * channels:x * channels + 3])
 PYTHON
 }
 
