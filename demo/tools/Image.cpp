@@ -46,24 +46,10 @@ void Image::Paint(int x0, int y0, int x1, int y1, const Shape& shape, const Rgba
     Paint(x0, y0, x1, y1, shape, [&colour](double, double) { return colour; });
 }
 
-void Image::Place(const Image& part, int x, int y) {
-    for (int py = 0; py < part.Height(); ++py)
-        for (int px = 0; px < part.Width(); ++px)
-            if (x + px >= 0 && y + py >= 0 && x + px < width_ && y + py < height_)
-                pixels_[(y + py) * width_ + x + px] = part.At(px, py);
-}
-
 Shape Circle(Point centre, double radius) {
     return [=](double x, double y) {
         double dx = x - centre.x, dy = y - centre.y;
         return dx * dx + dy * dy <= radius * radius;
-    };
-}
-
-Shape Ring(Point centre, double inner, double outer) {
-    return [=](double x, double y) {
-        double d = (x - centre.x) * (x - centre.x) + (y - centre.y) * (y - centre.y);
-        return d >= inner * inner && d <= outer * outer;
     };
 }
 

@@ -39,8 +39,6 @@ public:
     // that fall inside the shape, so edges are smooth.
     void Paint(int x0, int y0, int x1, int y1, const Shape& shape, const Shader& shader);
     void Paint(int x0, int y0, int x1, int y1, const Shape& shape, const Rgba& colour);
-    // Copies another image into this one at (x, y), replacing what is there.
-    void Place(const Image& part, int x, int y);
 
 private:
     int width_, height_;
@@ -51,7 +49,6 @@ private:
 Shape Circle(Point centre, double radius);
 Shape Polygon(std::vector<Point> corners);
 Shape RoundedRect(double left, double top, double right, double bottom, double radius);
-Shape Ring(Point centre, double inner, double outer);
 
 // The image as a PNG file: 8-bit RGBA, no interlace, no time or text chunks, so equal images give equal
 // files.
