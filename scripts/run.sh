@@ -4,7 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
-cmake -S . -B build -G Ninja -DBRIM_TESTS=OFF -DBRIM_BENCHMARKS=OFF >/dev/null
+# The build folder is shared with scripts/test.sh, so its options are left as they are; only the program is built.
+cmake -S . -B build -G Ninja >/dev/null
 cmake --build build --target brim
 
 # The game runs from a copy, so the files the engine writes beside it (Log.txt, the script bundle) stay out of
