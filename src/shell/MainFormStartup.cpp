@@ -9,7 +9,6 @@
 #include "platform/Taskbar.h"
 #include "platform/UserFolders.h"
 #include "render/CodePageText.h"
-#include "render/GroupsAndClips.h"
 #include "render/GroupState.h"
 #include "scripting/ScriptArgs.h"
 #include "shell/GameClock.h"
@@ -66,7 +65,6 @@ void TMainForm::FormCreate() {
     ShowDebugInfo = false;
     GameStartTick = GameTick();
     LoadingStartTick = 0;
-    Groups.clear();
     ResetGroupState();
     FullScreenMode = 0;
     // The system pointer ends hidden, whatever state it was in.

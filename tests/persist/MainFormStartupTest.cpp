@@ -1,6 +1,6 @@
 #include "ScriptFormTest.h"
 #include "platform/GameWindow.h"
-#include "render/GroupsAndClips.h"
+#include "render/GroupState.h"
 #include "shell/GameClock.h"
 
 #include <SDL.h>
@@ -126,9 +126,9 @@ TEST_P(MainFormStartupTest, CaptionIsRecorded) {
 TEST_P(MainFormStartupTest, CreationPicksTheDataFolderAndMakesTheProgramFolderCurrent) {
     fs::create_directories(root / "bin" / "data");
     fs::current_path(root);
-    Groups.push_back(tGroup{"dialog", 10, 20});
+    CurrentGroup = 3;
     Run("FormCreate()");
-    EXPECT_TRUE(Groups.empty());
+    EXPECT_EQ(CurrentGroup, -1) << "no group is current";
     EXPECT_EQ(fs::current_path(), root / "game");
     EXPECT_EQ(form.DataDir, "..\\bin\\data\\");
     EXPECT_EQ(form.CursorShown, 0) << "creation leaves the system pointer hidden";
