@@ -72,7 +72,7 @@ struct GpuDevice::Resources {
     bool Robust = false;
     GLuint Program = 0;
     GLint ProjectionLocation = -1, TexturedLocation = -1, FlatFactorLocation = -1, FactorLocation = -1;
-    GLuint VertexArray = 0, VertexBuffer = 0;
+    GLuint VertexArray = 0, VertexBuffer = 0, IndexBuffer = 0;
     GLuint Samplers[2] = {}; // nearest, linear
     GLuint Framebuffer = 0, ColourTexture = 0;
     struct TextureInfo {
@@ -82,6 +82,7 @@ struct GpuDevice::Resources {
     std::unordered_map<GLuint, TextureInfo> Textures;
 
     std::vector<GpuVertex> Pending;
+    std::vector<uint32_t> PendingIndices;
     BatchKind PendingKind = BatchKind::Triangles;
     DrawState PendingState;
 };
@@ -159,6 +160,8 @@ bool GpuDevice::CreateContext() {
     glBindVertexArray(Gl->VertexArray);
     glGenBuffers(1, &Gl->VertexBuffer);
     glBindBuffer(GL_ARRAY_BUFFER, Gl->VertexBuffer);
+    glGenBuffers(1, &Gl->IndexBuffer);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, Gl->IndexBuffer);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(GpuVertex), nullptr);
     // The colour is stored blue, green, red, alpha in memory, which is what GL_BGRA reads.
@@ -219,6 +222,7 @@ void GpuDevice::DestroyContext() {
     glDeleteTextures(1, &Gl->ColourTexture);
     glDeleteSamplers(2, Gl->Samplers);
     glDeleteBuffers(1, &Gl->VertexBuffer);
+    glDeleteBuffers(1, &Gl->IndexBuffer);
     glDeleteVertexArrays(1, &Gl->VertexArray);
     glDeleteProgram(Gl->Program);
     SDL_GL_MakeCurrent(Window, nullptr);
@@ -253,6 +257,7 @@ bool GpuDevice::Reset(int backBufferWidth, int backBufferHeight) {
     } else {
         SDL_GL_MakeCurrent(Window, Gl->Context);
         Gl->Pending.clear();
+        Gl->PendingIndices.clear();
     }
     if (!CreateBackBuffer(backBufferWidth, backBufferHeight)) return false;
     WasLost = ResetSeen = false;
@@ -328,28 +333,24 @@ void GpuDevice::AppendVertices(std::span<const GpuVertex> vertices, GpuPrimitive
         out.y = v.x * m.m12 + v.y * m.m22 + m.m42;
         return out;
     };
-    auto& out = Gl->Pending;
-    size_t n = vertices.size();
+    // Each vertex is transformed and stored once; the primitive's triangles or segments index them.
+    auto base = uint32_t(Gl->Pending.size());
+    for (const GpuVertex& v : vertices)
+        Gl->Pending.push_back(transformed(v));
+    auto& index = Gl->PendingIndices;
+    auto n = uint32_t(vertices.size());
     switch (primitive) {
     case GpuPrimitive::TriangleStrip:
-        for (size_t i = 0; i + 2 < n; ++i) {
-            out.push_back(transformed(vertices[i]));
-            out.push_back(transformed(vertices[i + 1]));
-            out.push_back(transformed(vertices[i + 2]));
-        }
+        for (uint32_t i = 0; i + 2 < n; ++i)
+            index.insert(index.end(), {base + i, base + i + 1, base + i + 2});
         break;
     case GpuPrimitive::TriangleFan:
-        for (size_t i = 1; i + 1 < n; ++i) {
-            out.push_back(transformed(vertices[0]));
-            out.push_back(transformed(vertices[i]));
-            out.push_back(transformed(vertices[i + 1]));
-        }
+        for (uint32_t i = 1; i + 1 < n; ++i)
+            index.insert(index.end(), {base, base + i, base + i + 1});
         break;
     case GpuPrimitive::LineStrip:
-        for (size_t i = 0; i + 1 < n; ++i) {
-            out.push_back(transformed(vertices[i]));
-            out.push_back(transformed(vertices[i + 1]));
-        }
+        for (uint32_t i = 0; i + 1 < n; ++i)
+            index.insert(index.end(), {base + i, base + i + 1});
         break;
     }
 }
@@ -395,12 +396,15 @@ void GpuDevice::Flush() {
     glBindVertexArray(Gl->VertexArray);
     ApplyState(Gl->PendingState);
     glBindBuffer(GL_ARRAY_BUFFER, Gl->VertexBuffer);
-    // A fresh store each flush lets the driver keep drawing from the previous one.
+    // Fresh stores each flush let the driver keep drawing from the previous ones.
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(Gl->Pending.size() * sizeof(GpuVertex)), Gl->Pending.data(),
                  GL_STREAM_DRAW);
-    glDrawArrays(Gl->PendingKind == BatchKind::Lines ? GL_LINES : GL_TRIANGLES, 0,
-                 GLsizei(Gl->Pending.size()));
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(Gl->PendingIndices.size() * sizeof(uint32_t)),
+                 Gl->PendingIndices.data(), GL_STREAM_DRAW);
+    glDrawElements(Gl->PendingKind == BatchKind::Lines ? GL_LINES : GL_TRIANGLES,
+                   GLsizei(Gl->PendingIndices.size()), GL_UNSIGNED_INT, nullptr);
     ++DrawCalls;
+    Gl->PendingIndices.clear();
     Gl->Pending.clear();
 }
 
