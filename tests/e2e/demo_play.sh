@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The bundled demo, played headless from replayed input: past the title into the player list, a name typed for
-# the first slot, the menu, a game with a few moves, a pause by focus loss and a resume from the pause panel,
+# the first slot (with one letter taken back), the menu, a game with a few moves, a pause by focus loss and a resume from the pause panel,
 # then the window closed. The screenshot shows the play screen, and the next run reads the profile back,
 # changes the volume in the options and quits from the menu.
 source "$(dirname "$0")/support.bash"
@@ -24,7 +24,7 @@ cat > "$WORK/play.txt" <<'IN'
 10 move 400 264
 11 down 400 264
 11 up 400 264
-13 text "Tester"
+13 text "Téstex"
 14 key 8
 14 text "r"
 15 key 13
@@ -49,7 +49,7 @@ expect_lines "$(game_log)" <<'OUT'
 Gem Catcher starting
 screen 800 x 600
 pictures loaded
-player 1 Tester chosen, best 0
+player 1 Téster chosen, best 0
 game started
 paused
 back after 0 s
@@ -61,7 +61,7 @@ expect_contains "$save/GameParams.txt" "Volume=80"
 for file in ZorvData.cfg Profile.txt; do
     [ -s "$save/$file" ] || fail "$file was not written"
 done
-expect_not_contains "$save/Profile.txt" "Tester"
+expect_not_contains "$save/Profile.txt" "ster"
 
 # The play screen: three full hearts at the top right, the dark score bar at the top (neither is on the menu or
 # the pause panel), and the night sky left of the field. The gems fall at random places, so the places looked at
@@ -98,7 +98,7 @@ expect_lines "$(game_log)" <<'OUT'
 Gem Catcher starting
 screen 800 x 600
 pictures loaded
-player 1 Tester chosen, best 0
+player 1 Téster chosen, best 0
 quit from the menu
 OUT
 expect_contains "$save/GameParams.txt" "Volume=90"
