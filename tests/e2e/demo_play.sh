@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The bundled demo, played headless from replayed input: past the title into the player list, a name typed for
-# the first slot (with one letter taken back), the menu, a game with a few moves, a pause by focus loss and a resume from the pause panel,
-# then the window closed. The screenshot shows the play screen, and the next run reads the profile back,
-# changes the volume in the options and quits from the menu.
+# the first slot (with one letter taken back), the menu, a game with a few moves, a pause by focus loss and a
+# resume from the pause panel, then the window closed. The screenshot shows the play screen, and the next run
+# reads the profile back, changes the volume in the options and quits from the menu.
 source "$(dirname "$0")/support.bash"
 
 cp -r "$(dirname "$0")/../../demo" "$WORK/demo"
