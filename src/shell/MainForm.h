@@ -138,6 +138,7 @@ public:
     // The frame step (src/shell/MainFormFrame.cpp).
     void AppIdle();
     void Draw();
+    void DrawDebugOverlay();
     bool LowBitsInHistory();
     int LowBitsInHistoryForLua(lua_State* L);
     int LowFPSForLua(lua_State* L);

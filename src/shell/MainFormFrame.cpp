@@ -4,8 +4,10 @@
 #include "platform/GameWindow.h"
 #include "platform/Pointer.h"
 #include "render/BrimTextureEngine3D.h"
+#include "render/GroupState.h"
 #include "scripting/ScriptArgs.h"
 #include "shell/D3DApp.h"
+#include "shell/DebugOverlay.h"
 #include "shell/GameClock.h"
 #include "shell/MainForm.h"
 #include "shell/Screenshot.h"
@@ -56,6 +58,8 @@ void TMainForm::Draw() {
     engine.PaintLine(255, 0, 0, 0, 2.0 * width, 0, false);
     engine.PaintLine(255, 0, 2.0 * width, 0, 2.0 * width, 2.0 * height, false);
     engine.PaintLine(255, 0, 0, 2.0 * height, 2.0 * width, 2.0 * height, false);
+    FrameTextures.clear();
+    FrameTexts.clear();
 
     if (ScriptHost) {
         if (LoadingMode) {
@@ -74,10 +78,37 @@ void TMainForm::Draw() {
     // A script callback may have replaced the engine (SetSystemResolution): the frame ends on the engine in
     // place now.
     if (!SurfaceEngine || !SurfaceEngine->Device) return;
+    if (ShowDebugInfo) DrawDebugOverlay();
     platform::GpuDevice& shown = *SurfaceEngine->Device;
     shown.EndFrame();
     FramePresenting(shown);
     shown.Present();
+}
+
+void TMainForm::DrawDebugOverlay() {
+    TBrimSurfaceEngine3D& engine = *SurfaceEngine;
+    std::vector<TOverlayTexture> textures;
+    for (int32_t index : FrameTextures)
+        if (index >= 0 && static_cast<size_t>(index) < engine.Textures.size()) {
+            const TTexture& texture = engine.Textures[static_cast<size_t>(index)];
+            textures.push_back({texture.Name, texture.Width, texture.Height});
+        }
+    const platform::ScreenSize screen = platform::DesktopSize();
+    TOverlayState state;
+    state.ScreenWidth = screen.width;
+    state.ScreenHeight = screen.height;
+    state.BackWidth = engine.ScreenWidth;
+    state.BackHeight = engine.ScreenHeight;
+    state.GameWidth = engine.GameSize.Width;
+    state.GameHeight = engine.GameSize.Height;
+    state.Fps = Fps;
+    state.FpsMax = FpsMax;
+    state.PointerX = static_cast<double>(LastPointerX);
+    state.PointerY = static_cast<double>(LastPointerY);
+    state.GroupPointerX = GroupPointerX;
+    state.GroupPointerY = GroupPointerY;
+    for (const TOverlayText& text : DebugOverlayTexts(textures, state))
+        engine.DrawFontText(text.Text, text.Colour, text.X, text.Y);
 }
 
 bool TMainForm::LowBitsInHistory() {
