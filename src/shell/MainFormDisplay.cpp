@@ -1,4 +1,5 @@
 #include <exception>
+#include <stdexcept>
 
 #include "foundation/BrimLogEngine.h"
 #include "foundation/Shutdown.h"
@@ -111,6 +112,7 @@ int TMainForm::AppChangeWindowMode(lua_State* L) {
 
 void TMainForm::ChangeWindowMode() {
     try {
+        if (!SurfaceEngine) throw std::runtime_error("no surface engine");
         TBrimSurfaceEngine3D& engine = *SurfaceEngine;
         FullScreenMode = FullScreenMode == 0 ? 1 : 0;
         engine.FullScreen = !engine.FullScreen;
