@@ -247,6 +247,16 @@ TEST_F(GpuDeviceTest, WindowedDeviceIsUsableAndResets) {
     Device->Present();
 }
 
+// The offscreen driver's windows never take the keyboard focus, so they cannot lose it either: a full-screen
+// device on one stays usable.
+TEST(GpuDeviceStatus, FullScreenWindowThatNeverHadTheFocusIsNotLost) {
+    ASSERT_NE(OffscreenWindow(), nullptr);
+    ASSERT_EQ(SDL_GetWindowFlags(OffscreenWindow()) & SDL_WINDOW_INPUT_FOCUS, 0u);
+    std::unique_ptr<GpuDevice> device = GpuDevice::Create(OffscreenWindow(), 64, 48, true);
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(device->Status(), GpuStatus::Ok);
+}
+
 TEST_F(GpuDeviceTest, ScreenshotOfATexturedScene) {
     Device->SetViewSize(160, 100);
     RgbaImage checker{8, 8, {}};

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -34,9 +35,9 @@ inline Rgb PixelAt(const platform::RgbaImage& image, int x, int y) {
 }
 
 inline platform::RgbaImage SolidImage(int width, int height, std::array<uint8_t, 4> rgba) {
-    platform::RgbaImage image{width, height, {}};
-    for (int i = 0; i < width * height; ++i)
-        image.pixels.insert(image.pixels.end(), rgba.begin(), rgba.end());
+    platform::RgbaImage image{width, height, std::vector<uint8_t>(size_t(width) * size_t(height) * 4)};
+    for (size_t i = 0; i < image.pixels.size(); i += 4)
+        std::memcpy(image.pixels.data() + i, rgba.data(), 4);
     return image;
 }
 
