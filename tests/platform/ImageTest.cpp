@@ -2,6 +2,8 @@
 
 #include "platform/FileSystem.h"
 
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -34,6 +36,38 @@ TEST(ImageTest, PngRoundTripKeepsEveryChannel) {
     EXPECT_EQ(decoded->width, 5);
     EXPECT_EQ(decoded->height, 3);
     EXPECT_EQ(decoded->pixels, image.pixels);
+}
+
+// BMP and JPEG written by SDL, and an uncompressed true-colour TGA written by hand (it has no signature, so
+// its name tells the decoder what it is).
+TEST(ImageTest, DecodesBmpJpegAndTga) {
+    std::string tga = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 1, 0, 32, 0x28};
+    tga += {char(30), char(20), char(10), char(255), char(60), char(50), char(40), char(128)};
+    std::optional<RgbaImage> fromTga = DecodeImage(tga, "picture.TGA");
+    ASSERT_TRUE(fromTga.has_value());
+    EXPECT_EQ(fromTga->pixels, (std::vector<uint8_t>{10, 20, 30, 255, 40, 50, 60, 128}));
+    EXPECT_FALSE(DecodeImage(tga, "picture.png").has_value());
+
+    RgbaImage image = Gradient(16, 8);
+    for (size_t i = 3; i < image.pixels.size(); i += 4)
+        image.pixels[i] = 255;
+    auto folder = std::filesystem::temp_directory_path();
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(image.pixels.data(), 16, 8, 32, 64, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(surface, nullptr);
+    ASSERT_EQ(SDL_SaveBMP(surface, (folder / "brim-image-test.bmp").c_str()), 0);
+    ASSERT_EQ(IMG_SaveJPG(surface, (folder / "brim-image-test.jpg").c_str(), 100), 0);
+    SDL_FreeSurface(surface);
+    std::optional<RgbaImage> fromBmp =
+        DecodeImage(ReadWholeFile((folder / "brim-image-test.bmp").string()).value_or(""), "a.bmp");
+    ASSERT_TRUE(fromBmp.has_value());
+    EXPECT_EQ(fromBmp->pixels, image.pixels);
+    std::optional<RgbaImage> fromJpeg =
+        DecodeImage(ReadWholeFile((folder / "brim-image-test.jpg").string()).value_or(""), "a.jpg");
+    ASSERT_TRUE(fromJpeg.has_value());
+    EXPECT_EQ(fromJpeg->width, 16);
+    EXPECT_EQ(fromJpeg->pixels[3], 255);
+    EXPECT_NEAR(fromJpeg->pixels[(7 * 16 + 15) * 4], 255, 8);
 }
 
 TEST(ImageTest, BrokenFilesDecodeToNothing) {
