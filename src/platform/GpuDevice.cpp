@@ -240,12 +240,8 @@ GpuStatus GpuDevice::Status() {
         }
     }
     if (FullScreen) {
-        // A window that never had the keyboard focus cannot lose it: SDL's offscreen driver gives none, and a
-        // headless full-screen game draws all the same.
         Uint32 flags = SDL_GetWindowFlags(Window);
-        bool focused = (flags & SDL_WINDOW_INPUT_FOCUS) != 0;
-        FocusSeen = FocusSeen || focused;
-        if ((flags & SDL_WINDOW_MINIMIZED) || (FocusSeen && !focused)) {
+        if ((flags & SDL_WINDOW_MINIMIZED) || !(flags & SDL_WINDOW_INPUT_FOCUS)) {
             WasLost = true;
             return GpuStatus::Lost;
         }

@@ -83,7 +83,7 @@ struct RgbaImage {
 
 enum class GpuStatus {
     Ok,
-    Lost,       // a full-screen window is minimized or has lost the focus; nothing can be drawn
+    Lost,       // a full-screen window is minimized or without focus; nothing can be drawn
     NeedsReset, // usable again after Reset
 };
 
@@ -150,7 +150,6 @@ private:
     WindowHandle Window;
     bool FullScreen;
     bool WasLost = false;
-    bool FocusSeen = false;
     bool ResetSeen = false;
     int BackWidth = 0, BackHeight = 0;
     float ViewWidth = 1, ViewHeight = 1;

@@ -247,14 +247,19 @@ TEST_F(GpuDeviceTest, WindowedDeviceIsUsableAndResets) {
     Device->Present();
 }
 
-// The offscreen driver's windows never take the keyboard focus, so they cannot lose it either: a full-screen
-// device on one stays usable.
-TEST(GpuDeviceStatus, FullScreenWindowThatNeverHadTheFocusIsNotLost) {
+// A full-screen window without the keyboard focus is lost. The offscreen driver's windows never take the
+// focus, so there a full-screen device is always lost while a windowed one is usable.
+TEST(GpuDeviceStatus, FullScreenWindowWithoutFocusIsLost) {
     ASSERT_NE(OffscreenWindow(), nullptr);
     ASSERT_EQ(SDL_GetWindowFlags(OffscreenWindow()) & SDL_WINDOW_INPUT_FOCUS, 0u);
-    std::unique_ptr<GpuDevice> device = GpuDevice::Create(OffscreenWindow(), 64, 48, true);
-    ASSERT_NE(device, nullptr);
-    EXPECT_EQ(device->Status(), GpuStatus::Ok);
+    std::unique_ptr<GpuDevice> full = GpuDevice::Create(OffscreenWindow(), 64, 48, true);
+    ASSERT_NE(full, nullptr);
+    EXPECT_EQ(full->Status(), GpuStatus::Lost);
+    EXPECT_EQ(full->Status(), GpuStatus::Lost);
+    full.reset();
+    std::unique_ptr<GpuDevice> windowed = GpuDevice::Create(OffscreenWindow(), 64, 48, false);
+    ASSERT_NE(windowed, nullptr);
+    EXPECT_EQ(windowed->Status(), GpuStatus::Ok);
 }
 
 TEST_F(GpuDeviceTest, ScreenshotOfATexturedScene) {
