@@ -57,4 +57,17 @@ mkdir -p "$WORK/empty"
 run_game "$WORK/empty" --frames 3
 expect_rc 0
 expect_contains "$WORK/empty/Log.txt" "AllLua.lua not exist"
+# The host's own options: version and usage end at once with exit code 0; a bad value with exit code 2.
+"$BRIM" --version | grep -q '^brim [0-9]' || fail "--version"
+"$BRIM" --help | grep -qF -- "--fixed-step MS" || fail "--help"
+set +e
+"$BRIM" --frames zero 2> "$WORK/bad.txt"
+RC=$?
+set -e
+expect_rc 2
+expect_contains "$WORK/bad.txt" "--frames takes a whole number"
+printf '1 jump\n' > "$WORK/bad-input.txt"
+run_game "$game" --input "$WORK/bad-input.txt"
+expect_rc 2
+expect_contains "$game/stderr.txt" "input line 1: unknown event 'jump'"
 echo PASS
