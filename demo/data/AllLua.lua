@@ -58,6 +58,21 @@ function LettersCentred(text, cx, y, size, colour, alpha)
   Letters(text, cx - LettersWidth(text, size) / 2, y, size, colour, alpha)
 end
 
+-- System text is placed in screen pixels, not in game coordinates: in full screen on a bigger screen the game is
+-- stretched to fill it, so the text's place is stretched the same way.
+function TextPlace(x, y)
+  if Settings.Fullscreen == "true" then
+    local width, height = GetSystemResolution()
+    x, y = x * width / SCREEN_W, y * height / SCREEN_H
+  end
+  return math.floor(x), math.floor(y)
+end
+
+function Text(text, x, y, colour, alpha)
+  x, y = TextPlace(x, y)
+  DrawText(text, x, y, colour or WHITE, alpha or 255)
+end
+
 -- A panel: the 128 x 128 panel picture stretched over a rectangle.
 function Panel(x, y, w, h)
   DrawPicture("src", "panel.png", "x", x, "y", y, "scalex", w / 128, "scaley", h / 128, "transx", 0, "transy", 0)
@@ -312,7 +327,7 @@ function DrawLoading(percent)
   DrawLine(x - 3, y - 3, x + w + 3, y + h + 3, 0xFFFFFF, 200, true)
   DrawLine(x, y, x + w, y + h, 0x101830, 255, true)
   DrawLine(x, y, x + w * percent / 100, y + h, 0xFFA030, 255, true)
-  DrawText("Loading... " .. percent .. "%", x, y - 28, WHITE)
+  Text("Loading... " .. percent .. "%", x, y - 28, WHITE)
 end
 
 -- Menu.
@@ -331,9 +346,9 @@ function Screens.menu.draw(time)
   DrawButtons(Screens.menu.buttons)
   local slot = Profile.Player
   if slot and PlayerName(slot) then
-    DrawText("Player: " .. PlayerName(slot) .. "    best: " .. PlayerBest(slot), 20, 566, TEXT_YELLOW)
+    Text("Player: " .. PlayerName(slot) .. "    best: " .. PlayerBest(slot), 20, 566, TEXT_YELLOW)
   end
-  DrawText("Alt+Enter: full screen", 600, 566, TEXT_GREY, 200)
+  Text("Alt+Enter: full screen", 600, 566, TEXT_GREY, 200)
 end
 
 function Screens.menu.click(id)
@@ -379,12 +394,12 @@ function Screens.players.draw(time)
     elseif PlayerName(s) then
       text, colour = PlayerName(s) .. "  (best " .. PlayerBest(s) .. ")", WHITE
     end
-    DrawText(text, button.x + 20, button.y + 14, colour)
+    Text(text, button.x + 20, button.y + 14, colour)
     if Profile.Player == s and not Typing then
       DrawPicture("src", "check_on.png", "x", button.x - 44, "y", button.y + 8)
     end
   end
-  if Typing then DrawText("Type a name, Enter to confirm, Escape to cancel", 230, 520, TEXT_GREY) end
+  if Typing then Text("Type a name, Enter to confirm, Escape to cancel", 230, 520, TEXT_GREY) end
 end
 
 function Screens.players.click(id)
@@ -443,7 +458,7 @@ function Screens.options.draw(time)
     local colour = (i < Volume() / 10) and 0xFFA030 or 0x303850
     DrawLine(354 + i * 9, 372 - i * 3, 360 + i * 9, 372, colour, 255, true)
   end
-  DrawText("Volume " .. Volume() .. "%  (mouse wheel)", 300, 390, WHITE)
+  Text("Volume " .. Volume() .. "%  (mouse wheel)", 300, 390, WHITE)
 end
 
 function ChangeVolume(step)
@@ -476,11 +491,11 @@ function Screens.scores.draw(time)
   DrawSky(time)
   Panel(180, 70, 440, 480)
   LettersCentred("High scores", SCREEN_W / 2, 100, 1, 0xFFD060)
-  if #Scores == 0 then DrawText("No games yet. Be the first!", 290, 250, TEXT_GREY) end
+  if #Scores == 0 then Text("No games yet. Be the first!", 290, 250, TEXT_GREY) end
   for i, entry in ipairs(Scores) do
     local y = 120 + i * 40
     Letters(tostring(i) .. ".", 220, y, 0.7, 0xA0D0FF)
-    DrawText(entry.name, 270, y + 2, WHITE)
+    Text(entry.name, 270, y + 2, WHITE)
     local score = tostring(entry.score)
     Letters(score, 580 - LettersWidth(score, 0.7), y, 0.7, 0xFFD060)
   end
@@ -675,8 +690,9 @@ function DrawHud()
     end
   end
   local slot = Profile.Player
-  DrawText(PlayerName(slot) .. "   best " .. PlayerBest(slot) .. "   Esc: pause", 40, 582, TEXT_GREY)
-  OutTextXY(string.format("%.0f fps", LowFPSForLua()), 700, 582)
+  Text(PlayerName(slot) .. "   best " .. PlayerBest(slot) .. "   Esc: pause", 40, 582, TEXT_GREY)
+  local x, y = TextPlace(700, 582)
+  OutTextXY(string.format("%.0f fps", LowFPSForLua()), x, y)
 end
 
 function Screens.play.draw(time)
