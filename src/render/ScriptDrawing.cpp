@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <cstring>
 #include <numbers>
 #include <string_view>
 
@@ -38,36 +37,50 @@ enum class TPictureKey {
 // Sub-rectangle values beyond any texture are held here, so the engine's sums stay within 32 bits.
 constexpr int32_t SubRectLimit = 1 << 24;
 
-// The key at position p, compared in lower case.
+// The key at position p, compared in lower case. Keys are told apart by their length and one letter before a
+// single comparison, as DrawPicture reads ten or more of them per call.
 TPictureKey KeyAt(lua_State* L, int p) {
     const char* text = lua_tostring(L, p);
     if (!text) return TPictureKey::Other;
-    const size_t length = std::strlen(text);
     char lower[12];
-    if (length > sizeof lower) return TPictureKey::Other;
-    for (size_t i = 0; i < length; ++i)
-        lower[i] = text[i] >= 'A' && text[i] <= 'Z' ? char(text[i] - 'A' + 'a') : text[i];
-    static constexpr std::pair<std::string_view, TPictureKey> Keys[] = {
-        {"src", TPictureKey::Src},
-        {"x", TPictureKey::X},
-        {"y", TPictureKey::Y},
-        {"alpha", TPictureKey::Alpha},
-        {"color", TPictureKey::Color},
-        {"colorpower", TPictureKey::ColorPower},
-        {"outputmode", TPictureKey::OutputMode},
-        {"angle", TPictureKey::Angle},
-        {"scalex", TPictureKey::ScaleX},
-        {"scaley", TPictureKey::ScaleY},
-        {"transx", TPictureKey::TransX},
-        {"transy", TPictureKey::TransY},
-        {"filter", TPictureKey::Filter},
-        {"rect", TPictureKey::Rect},
-        {"splash", TPictureKey::Splash},
-    };
+    size_t length = 0;
+    for (; text[length] != 0; ++length) {
+        if (length == sizeof lower) return TPictureKey::Other;
+        const char c = text[length];
+        lower[length] = c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+    }
     const std::string_view key(lower, length);
-    for (const auto& [name, value] : Keys)
-        if (name == key) return value;
-    return TPictureKey::Other;
+    auto is = [&](std::string_view name, TPictureKey value) {
+        return key == name ? value : TPictureKey::Other;
+    };
+    switch (length) {
+    case 1:
+        return key[0] == 'x' ? TPictureKey::X : key[0] == 'y' ? TPictureKey::Y : TPictureKey::Other;
+    case 3:
+        return is("src", TPictureKey::Src);
+    case 4:
+        return is("rect", TPictureKey::Rect);
+    case 5:
+        return key[0] == 'c'   ? is("color", TPictureKey::Color)
+               : key[1] == 'l' ? is("alpha", TPictureKey::Alpha)
+                               : is("angle", TPictureKey::Angle);
+    case 6:
+        switch (key[0]) {
+        case 's':
+            return key[1] == 'p'   ? is("splash", TPictureKey::Splash)
+                   : key[5] == 'x' ? is("scalex", TPictureKey::ScaleX)
+                                   : is("scaley", TPictureKey::ScaleY);
+        case 't':
+            return key[5] == 'x' ? is("transx", TPictureKey::TransX) : is("transy", TPictureKey::TransY);
+        default:
+            return is("filter", TPictureKey::Filter);
+        }
+    case 10:
+        return key[0] == 'c' ? is("colorpower", TPictureKey::ColorPower)
+                             : is("outputmode", TPictureKey::OutputMode);
+    default:
+        return TPictureKey::Other;
+    }
 }
 
 struct TPictureOptions {

@@ -63,6 +63,28 @@ TEST_P(ScriptDrawingTest, AQuarterTurnIsClockwiseAboutTheCentre) {
     EXPECT_EQ(PixelAt(frame, 103, 103), (Rgb{255, 255, 255}));
 }
 
+TEST_P(ScriptDrawingTest, ScaleAboutAGivenPivot) {
+    Run("DrawPicture('src', 'pic.png', 'x', 100, 'y', 100, 'ScaleX', 2, 'scaley', 2, 'transx', 0, 'TRANSY', "
+        "0)");
+    platform::RgbaImage frame = Frame();
+    EXPECT_EQ(PixelAt(frame, 110, 110), (Rgb{255, 0, 0}));
+    EXPECT_EQ(PixelAt(frame, 130, 130), (Rgb{255, 255, 255}));
+    EXPECT_EQ(PixelAt(frame, 134, 130), (Rgb{0, 0, 0}));
+    EXPECT_EQ(PixelAt(frame, 98, 110), (Rgb{0, 0, 0}));
+}
+
+TEST_P(ScriptDrawingTest, AColourPowerPaintsTheFlatColour) {
+    // Power 255 is used as 254: each byte of the colour times 254 div 256.
+    Run("DrawPicture('src', 'pic.png', 'x', 100, 'color', 0x00FF00, 'colorpower', 255, 'outputmode', 0)");
+    EXPECT_EQ(Pixel(110, 10), (Rgb{0, 253, 0}));
+    // Output mode 1 adds the picture to what is behind it.
+    BeginFrame();
+    Run("DrawLine(0, 0, 320, 200, 0x0000FF, 255, true) DrawPicture('src', 'pic.png', 'x', 100, 'OutputMode', "
+        "1)");
+    EXPECT_EQ(Pixel(110, 10), (Rgb{255, 255, 255}));
+    EXPECT_EQ(Pixel(101, 1), (Rgb{255, 0, 255}));
+}
+
 TEST_P(ScriptDrawingTest, AnAliasDrawsThePictureItStandsFor) {
     Run("DrawPicture('src', 'alias.png', 'x', 100)");
     EXPECT_EQ(Pixel(101, 1), (Rgb{255, 0, 0}));

@@ -1,0 +1,110 @@
+// DrawPicture called from Lua with 10 key/value pairs, 10,000 times per frame, on the offscreen driver's
+// OpenGL device, against the floor of an empty Lua C function taking the same 20 arguments. The calls fill
+// the device's batch; the frame's flush hands it to the driver, whose software rasteriser (llvmpipe) does a
+// GPU's work on the CPU. BM_DrawPicture leaves that flush out of the timing, BM_DrawPictureAndFlush keeps it
+// in.
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include <unistd.h>
+
+#include "../tests/platform/OffscreenWindow.h"
+#include "foundation/BrimLogEngine.h"
+#include "platform/Image.h"
+#include "render/BrimTextureEngine3D.h"
+#include "scripting/Lua.h"
+#include "shell/MainForm.h"
+
+namespace {
+
+const char* const Runtimes[] = {"liblua5.1.so.0", "libluajit-5.1.so.2"};
+constexpr int CallsPerFrame = 10000;
+
+int Empty(lua_State*) {
+    return 0;
+}
+
+// A game folder with one 4 × 4 picture, a 1024 × 768 windowed engine and the main form published to a host.
+// The picture is small so that the software rasteriser's fill rate does not hide the cost of the calls.
+struct TBenchGame {
+    explicit TBenchGame(const char* runtime) {
+        folder = std::filesystem::temp_directory_path() / ("brim-bench-draw-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder / "data" / "Textures");
+        std::filesystem::current_path(folder);
+        StartLogEngine(folder.string() + "/");
+        platform::RgbaImage atlas{64, 64, std::vector<uint8_t>(64 * 64 * 4, 255)};
+        if (!platform::SavePng(atlas, "data/Textures/atlas.png"))
+            throw std::runtime_error("cannot write atlas");
+        if (!OffscreenWindow()) throw std::runtime_error("no offscreen window");
+        form.SurfaceEngine =
+            std::make_unique<TBrimSurfaceEngine3D>(0, 0, false, 0, 0, 1024, 768, form.DataDir);
+        bool windowed = false;
+        if (form.SurfaceEngine->InitD3D(OffscreenWindow(), 1024, 768, windowed) != 0)
+            throw std::runtime_error("no device");
+        form.SurfaceEngine->CreateSufaceFromTexture("pic.png", "atlas.png", false, FormatKeep, false, true,
+                                                    {0, 0, 4, 4});
+        if (BindScriptRuntime(runtime) <= 0) throw std::runtime_error("cannot bind " + std::string(runtime));
+        host = std::make_unique<TLua>(false);
+        host->PublishObjectMethods(form);
+        lua_State* L = host->State();
+        LuaApi.lua_pushcclosure(L, Empty, 0);
+        LuaApi.lua_setfield(L, LUA_GLOBALSINDEX, "Empty");
+        host->RunText("function frame(f, n) for i = 1, n do f('src', 'pic.png', 'x', i % 900, 'y', 300, "
+                      "'alpha', 200, 'angle', 0.5, 'scalex', 1.5, 'scaley', 1.5, 'color', 0xFFCC88, "
+                      "'transx', 2, 'transy', 2) end end");
+    }
+    ~TBenchGame() {
+        host.reset();
+        form.SurfaceEngine.reset();
+        std::error_code ignored;
+        std::filesystem::current_path(folder.parent_path());
+        std::filesystem::remove_all(folder, ignored);
+    }
+    void Frame(benchmark::State& state, const char* function, bool timeFlush) {
+        platform::GpuDevice& device = *form.SurfaceEngine->Device;
+        device.BeginFrame();
+        device.Clear(0xFF000000);
+        lua_State* L = host->State();
+        lua_getglobal(L, "frame");
+        lua_getglobal(L, function);
+        LuaApi.lua_pushinteger(L, CallsPerFrame);
+        if (host->ProtectedCall(2, 0) != 0) throw std::runtime_error(lua_tostring(L, -1));
+        if (!timeFlush) state.PauseTiming();
+        device.EndFrame();
+        if (!timeFlush) state.ResumeTiming();
+    }
+
+    std::filesystem::path folder;
+    TMainForm form;
+    std::unique_ptr<TLua> host;
+};
+
+void Frames(benchmark::State& state, const char* function, bool timeFlush) {
+    const char* runtime = Runtimes[state.range(0)];
+    TBenchGame game(runtime);
+    for (auto _ : state)
+        game.Frame(state, function, timeFlush);
+    state.SetLabel(runtime);
+    state.SetItemsProcessed(state.iterations() * CallsPerFrame);
+}
+
+void BM_EmptyCFunction(benchmark::State& state) {
+    Frames(state, "Empty", false);
+}
+void BM_DrawPicture(benchmark::State& state) {
+    Frames(state, "DrawPicture", false);
+}
+void BM_DrawPictureAndFlush(benchmark::State& state) {
+    Frames(state, "DrawPicture", true);
+}
+
+} // namespace
+
+BENCHMARK(BM_EmptyCFunction)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawPicture)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawPictureAndFlush)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
