@@ -92,7 +92,27 @@ const std::string& GpuDevice::LastError() {
 }
 
 GpuDevice::GpuDevice(WindowHandle window, bool fullScreen)
-    : Window(window), FullScreen(fullScreen), Gl(std::make_unique<Resources>()) {}
+    : Window(window), FullScreen(fullScreen), Gl(std::make_unique<Resources>()) {
+    Minimized = (SDL_GetWindowFlags(Window) & SDL_WINDOW_MINIMIZED) != 0;
+    SDL_AddEventWatch(&GpuDevice::WatchWindow, this);
+}
+
+// Follows the window's focus and minimized state from its events as they are queued, the player's and the
+// replayed ones alike. The window counts as focused until it loses the focus: SDL's offscreen driver never
+// gives a window the focus, and a headless full-screen game draws all the same.
+int GpuDevice::WatchWindow(void* device, SDL_Event* event) {
+    auto* self = static_cast<GpuDevice*>(device);
+    if (event->type != SDL_WINDOWEVENT || event->window.windowID != SDL_GetWindowID(self->Window)) return 0;
+    switch (event->window.event) {
+    case SDL_WINDOWEVENT_FOCUS_GAINED: self->Focused = true; break;
+    case SDL_WINDOWEVENT_FOCUS_LOST: self->Focused = false; break;
+    case SDL_WINDOWEVENT_MINIMIZED: self->Minimized = true; break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED: self->Minimized = false; break;
+    default: break;
+    }
+    return 0;
+}
 
 std::unique_ptr<GpuDevice> GpuDevice::Create(WindowHandle window, int backBufferWidth, int backBufferHeight,
                                              bool fullScreen) {
@@ -108,6 +128,7 @@ std::unique_ptr<GpuDevice> GpuDevice::Create(WindowHandle window, int backBuffer
 }
 
 GpuDevice::~GpuDevice() {
+    SDL_DelEventWatch(&GpuDevice::WatchWindow, this);
     DestroyContext();
 }
 
@@ -240,8 +261,7 @@ GpuStatus GpuDevice::Status() {
         }
     }
     if (FullScreen) {
-        Uint32 flags = SDL_GetWindowFlags(Window);
-        if ((flags & SDL_WINDOW_MINIMIZED) || !(flags & SDL_WINDOW_INPUT_FOCUS)) {
+        if (Minimized || !Focused) {
             WasLost = true;
             return GpuStatus::Lost;
         }

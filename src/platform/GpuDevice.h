@@ -8,6 +8,7 @@
 #include <vector>
 
 struct SDL_Window;
+union SDL_Event;
 
 // The graphics device of the sprite renderer, over OpenGL 3.3 core on an SDL window. It keeps the behaviour
 // the engine was written against: a back buffer of a chosen size (presented stretched to the window), an
@@ -146,9 +147,12 @@ private:
     void Flush();
     void ApplyState(const DrawState& state);
     void AppendVertices(std::span<const GpuVertex> vertices, GpuPrimitive primitive, const GpuMatrix& world);
+    static int WatchWindow(void* device, SDL_Event* event);
 
     WindowHandle Window;
     bool FullScreen;
+    bool Focused = true;
+    bool Minimized = false;
     bool WasLost = false;
     bool ResetSeen = false;
     int BackWidth = 0, BackHeight = 0;

@@ -10,8 +10,7 @@ function A_Init()
   SetParamsToCode("Fullscreen=false;Volume=7;")
   note("resolution", SetSystemResolution(1024, 768))
 end
--- The toggles happen within one frame: headless, a full-screen window never has the input focus, so its
--- device stays lost and draws no frames.
+-- The toggles happen within the first frame.
 function A_Update()
   updates = updates + 1
   if updates == 1 then

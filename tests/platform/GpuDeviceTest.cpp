@@ -247,19 +247,46 @@ TEST_F(GpuDeviceTest, WindowedDeviceIsUsableAndResets) {
     Device->Present();
 }
 
-// A full-screen window without the keyboard focus is lost. The offscreen driver's windows never take the
-// focus, so there a full-screen device is always lost while a windowed one is usable.
-TEST(GpuDeviceStatus, FullScreenWindowWithoutFocusIsLost) {
+namespace {
+void SendWindowEvent(SDL_Window* window, Uint8 what) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = what;
+    event.window.windowID = SDL_GetWindowID(window);
+    SDL_PushEvent(&event);
+    SDL_FlushEvent(SDL_WINDOWEVENT);
+}
+} // namespace
+
+// A full-screen device is lost while its window is without the focus or minimized, and needs a reset once the
+// window is back. A window that never had the focus (the offscreen driver gives none) is not lost, so headless
+// full-screen games draw; a windowed device ignores the focus.
+TEST(GpuDeviceStatus, FullScreenDeviceIsLostWhileTheWindowIsAway) {
     ASSERT_NE(OffscreenWindow(), nullptr);
     ASSERT_EQ(SDL_GetWindowFlags(OffscreenWindow()) & SDL_WINDOW_INPUT_FOCUS, 0u);
     std::unique_ptr<GpuDevice> full = GpuDevice::Create(OffscreenWindow(), 64, 48, true);
     ASSERT_NE(full, nullptr);
+    EXPECT_EQ(full->Status(), GpuStatus::Ok);
+
+    SendWindowEvent(OffscreenWindow(), SDL_WINDOWEVENT_FOCUS_LOST);
     EXPECT_EQ(full->Status(), GpuStatus::Lost);
     EXPECT_EQ(full->Status(), GpuStatus::Lost);
+    SendWindowEvent(OffscreenWindow(), SDL_WINDOWEVENT_FOCUS_GAINED);
+    EXPECT_EQ(full->Status(), GpuStatus::NeedsReset);
+    ASSERT_TRUE(full->Reset(64, 48));
+    EXPECT_EQ(full->Status(), GpuStatus::Ok);
+
+    SendWindowEvent(OffscreenWindow(), SDL_WINDOWEVENT_MINIMIZED);
+    EXPECT_EQ(full->Status(), GpuStatus::Lost);
+    SendWindowEvent(OffscreenWindow(), SDL_WINDOWEVENT_RESTORED);
+    EXPECT_EQ(full->Status(), GpuStatus::NeedsReset);
     full.reset();
+
     std::unique_ptr<GpuDevice> windowed = GpuDevice::Create(OffscreenWindow(), 64, 48, false);
     ASSERT_NE(windowed, nullptr);
+    SendWindowEvent(OffscreenWindow(), SDL_WINDOWEVENT_FOCUS_LOST);
     EXPECT_EQ(windowed->Status(), GpuStatus::Ok);
+    SendWindowEvent(OffscreenWindow(), SDL_WINDOWEVENT_FOCUS_GAINED);
 }
 
 TEST_F(GpuDeviceTest, ScreenshotOfATexturedScene) {
