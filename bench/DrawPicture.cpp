@@ -30,6 +30,7 @@ int Empty(lua_State*) {
 }
 
 // A game folder with one 4 × 4 picture, a 1024 × 768 windowed engine and the main form published to a host.
+// The picture list holds 1,000 descriptions, the picture's last, as a game's Textures section does.
 // The picture is small so that the software rasteriser's fill rate does not hide the cost of the calls.
 struct TBenchGame {
     explicit TBenchGame(const char* runtime) {
@@ -48,6 +49,12 @@ struct TBenchGame {
             throw std::runtime_error("no device");
         form.SurfaceEngine->CreateSufaceFromTexture("pic.png", "atlas.png", false, FormatKeep, false, true,
                                                     {0, 0, 4, 4});
+        for (int i = 0; i < 1000; ++i) {
+            tTexSurface record;
+            record.Name = i == 999 ? "pic.png" : "picture" + std::to_string(i) + ".png";
+            record.Texture = "atlas";
+            form.PictureList.push_back(record);
+        }
         if (BindScriptRuntime(runtime) <= 0) throw std::runtime_error("cannot bind " + std::string(runtime));
         host = std::make_unique<TLua>(false);
         host->PublishObjectMethods(form);

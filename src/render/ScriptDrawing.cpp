@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <numbers>
 #include <string_view>
+#include <unordered_map>
 
 #include "foundation/BrimLogEngine.h"
 #include "render/BrimTextureEngine3D.h"
@@ -171,6 +172,30 @@ TPictureOptions ReadPictureOptions(lua_State* L) {
     return o;
 }
 
+// The first record of the picture list with the name. A game draws thousands of pictures a frame from a list
+// of thousands, so the first position of each name is kept in an index, made again whenever the list has
+// another size or storage. A position found there is used only when its record still has the name; a name
+// the index lacks is looked for record by record.
+const tTexSurface* FindPicture(const TPictureList& pictures, const std::string& name) {
+    static const TPictureList* indexed = nullptr;
+    static const tTexSurface* storage = nullptr;
+    static size_t size = 0;
+    static std::unordered_map<std::string, size_t> positions;
+    if (indexed != &pictures || storage != pictures.data() || size != pictures.size()) {
+        positions.clear();
+        for (size_t i = 0; i < pictures.size(); ++i)
+            positions.emplace(pictures[i].Name, i);
+        indexed = &pictures;
+        storage = pictures.data();
+        size = pictures.size();
+    }
+    if (auto found = positions.find(name); found != positions.end() && pictures[found->second].Name == name)
+        return &pictures[found->second];
+    auto record = std::find_if(pictures.begin(), pictures.end(),
+                               [&](const tTexSurface& candidate) { return candidate.Name == name; });
+    return record != pictures.end() ? &*record : nullptr;
+}
+
 // An alpha of the scripts times the group alpha, rounded (halves to even), low 8 bits.
 uint8_t WithGroupAlpha(double alpha) {
     return uint8_t(RoundedLowBits(alpha * GroupAlpha, 0));
@@ -189,9 +214,8 @@ int TMainForm::DrawPicture(lua_State* L) {
     TBrimSurfaceEngine3D& engine = *SurfaceEngine;
 
     std::string name = std::move(o.Src);
-    auto picture = std::find_if(PictureList.begin(), PictureList.end(),
-                                [&](const tTexSurface& record) { return record.Name == name; });
-    if (picture != PictureList.end() && picture->Link >= 0 && size_t(picture->Link) < PictureList.size())
+    const tTexSurface* picture = FindPicture(PictureList, name);
+    if (picture && picture->Link >= 0 && size_t(picture->Link) < PictureList.size())
         name = PictureList[size_t(picture->Link)].Name;
     if (o.ColourPower == 255) o.ColourPower = 254;
 

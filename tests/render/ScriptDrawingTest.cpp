@@ -90,6 +90,24 @@ TEST_P(ScriptDrawingTest, AnAliasDrawsThePictureItStandsFor) {
     EXPECT_EQ(Pixel(101, 1), (Rgb{255, 0, 0}));
 }
 
+TEST_P(ScriptDrawingTest, PictureRecordsChangedBetweenDrawsAreSeen) {
+    Run("DrawPicture('src', 'alias.png', 'x', 100)");
+    // Renamed in place, the list keeps its size and storage.
+    form.PictureList[1].Name = "other.png";
+    BeginFrame();
+    Run("DrawPicture('src', 'alias.png', 'x', 100) DrawPicture('src', 'other.png', 'x', 200)");
+    platform::RgbaImage frame = Frame();
+    EXPECT_EQ(PixelAt(frame, 101, 1), (Rgb{0, 0, 0}));
+    EXPECT_EQ(PixelAt(frame, 201, 1), (Rgb{255, 0, 0}));
+    // A record added later is found too.
+    tTexSurface added = form.PictureList[1];
+    added.Name = "late.png";
+    form.PictureList.push_back(added);
+    BeginFrame();
+    Run("DrawPicture('src', 'late.png', 'x', 100)");
+    EXPECT_EQ(Pixel(101, 1), (Rgb{255, 0, 0}));
+}
+
 TEST_P(ScriptDrawingTest, TheFirstPictureStartsTheTitleTime) {
     const size_t offset = LogSize();
     Run("DrawPicture() DrawPicture('src', 'pic.png')");
