@@ -18,9 +18,10 @@ for word in "" "another word"; do
     mkdir -p "$game/data"
     cd "$game" || exit 1
     [ -n "$word" ] && echo "bundle_password=$word" >brim.ini
-    printf 'local f = io.open("ran.txt", "w") f:write("bundle") f:close()\nx = 12345\n' >source.lua
+    printf 'local f = io.open("ran.txt", "w") f:write("bundle") f:close()\nfunction A_Init() QuitGame() end\n' \
+        >source.lua
     "$tool" pack source.lua data/AllLua.luac || fail "pack failed"
-    [ "$(stat -c %s data/AllLua.luac)" -eq 74 ] || fail "the bundle is not as long as the text with CR LF"
+    [ "$(stat -c %s data/AllLua.luac)" -eq 97 ] || fail "the bundle is not as long as the text with CR LF"
     cmp -s source.lua data/AllLua.luac && fail "the bundle is not scrambled"
     "$brim" --game "$game" --headless 2>stderr.txt || fail "the game did not run from the bundle: $(cat stderr.txt)"
     [ "$(cat ran.txt 2>/dev/null)" = "bundle" ] || fail "the bundled script did not run (word '$word')"

@@ -31,10 +31,10 @@ run() {
 expect_status() { [ "$status" -eq "$1" ] || fail "$2: exit code $status, expected $1 (stderr: $err)"; }
 expect_in() { grep -qF -- "$2" "$1" || fail "$3: '$2' not in $1"; }
 
-# A script that runs: it writes a file in the current folder, which is the game folder.
+# A script that runs: it writes a file in the current folder, which is the game folder, and quits at A_Init.
 game=$(new_game runs)
-printf 'local f = io.open("ran.txt", "w")\r\nf:write(type(DrawPicture), " ", type(jit))\r\nf:close()\r\n' \
-    >"$game/data/AllLua.lua"
+printf 'local f = io.open("ran.txt", "w")\r\nf:write(type(DrawPicture), " ", type(jit))\r\nf:close()\r\n%s\r\n' \
+    'function A_Init() QuitGame() end' >"$game/data/AllLua.lua"
 run "$game"
 expect_status 0 "a script that runs"
 [ "$(cat "$game/ran.txt" 2>/dev/null)" = "function nil" ] || fail "the script did not run with Lua 5.1"
