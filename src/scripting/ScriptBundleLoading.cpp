@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <optional>
 #include <system_error>
 
 #include "foundation/BrimLogEngine.h"
@@ -9,7 +8,6 @@
 #include "foundation/Shutdown.h"
 #include "foundation/TextConversions.h"
 #include "platform/FileSystem.h"
-#include "platform/UserFolders.h"
 #include "render/TexturesSection.h"
 #include "scripting/ScriptArgs.h"
 #include "scripting/ScriptBundle.h"
@@ -19,12 +17,11 @@ namespace {
 
 // The whole file; a file that cannot be read is an engine error that ends the run.
 std::string ReadFile(const std::string& path) {
-    errno = 0;
-    std::optional<std::string> bytes = platform::ReadWholeFile(path);
-    if (!bytes)
-        throw std::system_error(errno ? errno : EIO, std::generic_category(),
-                                "Cannot open file \"" + path + "\"");
-    return std::move(*bytes);
+    try {
+        return platform::ReadWholeFileOrThrow(path);
+    } catch (const std::system_error& error) {
+        throw std::system_error(error.code(), "Cannot open file \"" + path + "\"");
+    }
 }
 
 std::vector<std::string> ReadLines(const std::string& path) {
@@ -101,17 +98,7 @@ int TMainForm::LoadLuas(lua_State* L) {
                 LogEngine->DefaultLogFile->DetalizationMode = static_cast<uint8_t>(StrToInt(value));
         }
     }
-    std::string appData = platform::AppDataFolder();
-    ProgramFolder = platform::ProgramFolder();
-    SaveFolder = ProgramFolder;
-    if (!appData.empty()) {
-        std::string folder = appData + "\\Brimvale\\" + ProjectName;
-        if (!platform::CreateFolders(folder))
-            throw std::system_error(errno ? errno : EIO, std::generic_category(),
-                                    "Unable to create directory \"" + folder + "\"");
-        SaveFolder = folder + "\\";
-    }
-    LogEngine->DefaultLogFile = LogEngine->AddLogFile(SaveFolder + ProjectName + ".log");
+    SetUpSaveFolder();
     return 0;
 }
 

@@ -249,6 +249,10 @@ extern std::string ProgramFolder;
 extern std::string SaveFolder;
 // The user's documents folder, where bonus content is copied; set by CreateAppDataFolder.
 extern std::string DocumentsFolder;
+// Sets ProgramFolder and SaveFolder for ProjectName, creating the save folder under the user's application
+// data, and makes the per-game log there the default log file. Throws std::system_error when the folder
+// cannot be created.
+void SetUpSaveFolder();
 // Frame statistics: frame steps since the last measurement, the statistics time of that measurement, and the
 // frames per second it gave.
 extern uint32_t FrameCount;

@@ -110,14 +110,7 @@ void TMainForm::ParseParametersFromConfig() {
     if (DataDir.empty() || DataDir.back() != '\\') DataDir += '\\';
 }
 
-int TMainForm::CreateAppDataFolder(lua_State* L) {
-    int count = script::ArgCount(L);
-    if (count == 0) return 0;
-    ProjectName = script::ArgText(L, 1);
-    std::string caption = script::ArgText(L, 2);
-    script::DropArgs(L);
-
-    DocumentsFolder = GetMyDoc();
+void SetUpSaveFolder() {
     std::string appData = platform::AppDataFolder();
     ProgramFolder = platform::ProgramFolder();
     SaveFolder = ProgramFolder;
@@ -130,6 +123,17 @@ int TMainForm::CreateAppDataFolder(lua_State* L) {
         SaveFolder = folder + "/";
     }
     LogEngine->DefaultLogFile = LogEngine->AddLogFile(SaveFolder + ProjectName + ".log");
+}
+
+int TMainForm::CreateAppDataFolder(lua_State* L) {
+    int count = script::ArgCount(L);
+    if (count == 0) return 0;
+    ProjectName = script::ArgText(L, 1);
+    std::string caption = script::ArgText(L, 2);
+    script::DropArgs(L);
+
+    DocumentsFolder = GetMyDoc();
+    SetUpSaveFolder();
 
     Params = std::make_unique<tAssArray>(true, "");
     Params->LoadFromFile(SaveFolder + "GameParams.txt", 0);

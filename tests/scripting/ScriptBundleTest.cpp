@@ -181,7 +181,7 @@ TEST_P(ScriptBundleLoadingTest, LoadLuasSetsUpTheSaveFolderAndLog) {
     TLogFile* earlier = LogEngine->DefaultLogFile;
     RunScript("LoadLuas('ignored', 'two')");
     EXPECT_EQ(ProjectName, "Game");
-    EXPECT_EQ(SaveFolder, (root / "appdata").string() + "\\Brimvale\\Game\\");
+    EXPECT_EQ(SaveFolder, (root / "appdata").string() + "/Brimvale/Game/");
     EXPECT_TRUE(std::filesystem::is_directory(root / "appdata/Brimvale/Game"));
     ASSERT_NE(LogEngine->DefaultLogFile, nullptr);
     EXPECT_EQ(LogEngine->DefaultLogFile->FileName, "Game.log");
