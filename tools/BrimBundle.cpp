@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "foundation/EngineSettings.h"
+#include "foundation/TextLines.h"
 #include "platform/FileSystem.h"
 #include "scripting/ScriptBundle.h"
 
@@ -36,7 +37,7 @@ int main(int argc, char** argv) {
     if (!input) return Fail(std::string("cannot read ") + argv[2]);
     LoadEngineSettings("brim.ini");
     // Packing writes the lines with CR LF line ends, as the engine writes the bundle from AllLua.lua.
-    std::string output = pack ? ScrambleBundle(JoinScriptLines(SplitScriptLines(*input)), BundlePassWord())
+    std::string output = pack ? ScrambleBundle(JoinScriptLines(SplitTextLines(*input)), BundlePassWord())
                               : ScrambleBundle(std::move(*input), BundlePassWord());
     try {
         platform::ReplaceFileAtomically(argv[3], output);

@@ -4,6 +4,7 @@
 #include <system_error>
 #include <utility>
 
+#include "foundation/TextLines.h"
 #include "platform/FileSystem.h"
 
 namespace {
@@ -64,21 +65,6 @@ std::string Typified(char type, std::string_view content) {
     std::string line(1, type);
     line += content;
     return line;
-}
-
-// Lines end at CR LF, LF or CR; a break at the very end opens no further line.
-std::vector<std::string> SplitLines(std::string_view text) {
-    std::vector<std::string> lines;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t end = text.find_first_of("\r\n", pos);
-        if (end == std::string_view::npos) end = text.size();
-        lines.emplace_back(text.substr(pos, end - pos));
-        pos = end;
-        if (pos < text.size() && text[pos] == '\r') ++pos;
-        if (pos < text.size() && text[pos] == '\n') ++pos;
-    }
-    return lines;
 }
 
 } // namespace
@@ -247,7 +233,9 @@ void TBrimXMLTag::AddTagByString(std::string_view content) {
 
 TBrimParser::TBrimParser() : TBrimXMLTag("root", "", nullptr) {}
 
-void TBrimParser::LoadFromFile(std::string_view fileName) { LoadFromText(platform::ReadWholeFileOrThrow(fileName)); }
+void TBrimParser::LoadFromFile(std::string_view fileName) {
+    LoadFromText(platform::ReadWholeFileOrThrow(fileName));
+}
 
 void TBrimParser::LoadFromStream(std::istream& stream) {
     std::string text{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
@@ -255,7 +243,7 @@ void TBrimParser::LoadFromStream(std::istream& stream) {
 }
 
 void TBrimParser::LoadFromText(std::string_view text) {
-    Lines = SplitLines(text);
+    Lines = SplitTextLines(text);
     MakeTypifiedLines();
     BuildTree();
 }

@@ -1,7 +1,7 @@
 #include "persist/AssArray.h"
 
+#include "foundation/TextLines.h"
 #include "persist/CUnit.h"
-#include "persist/TextLines.h"
 #include "platform/FileSystem.h"
 
 #include <algorithm>
@@ -74,7 +74,7 @@ void tAssArray::LoadFromFile(const std::string& path, int slot) {
             return;
         }
     }
-    for (const std::string& line : persist::SplitTextLines(text)) {
+    for (const std::string& line : SplitTextLines(text)) {
         size_t equals = line.find('=');
         if (equals == std::string::npos)
             Items.push_back({});

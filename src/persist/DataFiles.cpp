@@ -1,6 +1,6 @@
 #include "persist/DataFiles.h"
 
-#include "persist/TextLines.h"
+#include "foundation/TextLines.h"
 #include "platform/FileSystem.h"
 
 #include <stdexcept>

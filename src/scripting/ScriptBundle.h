@@ -14,8 +14,5 @@ std::string BundlePassWord();
 // Scrambling and unscrambling are the same operation.
 std::string ScrambleBundle(std::string bytes, std::string_view passWord);
 
-// The lines of a text, split at CR LF, CR or LF; a zero byte ends the text, and a line break at the end gives
-// no extra empty line.
-std::vector<std::string> SplitScriptLines(std::string_view text);
 // Each line followed by CR LF.
 std::string JoinScriptLines(const std::vector<std::string>& lines);

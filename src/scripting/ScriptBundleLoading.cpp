@@ -7,6 +7,7 @@
 #include "foundation/BrimParser.h"
 #include "foundation/Shutdown.h"
 #include "foundation/TextConversions.h"
+#include "foundation/TextLines.h"
 #include "platform/FileSystem.h"
 #include "render/TexturesSection.h"
 #include "scripting/ScriptArgs.h"
@@ -25,7 +26,7 @@ std::string ReadFile(const std::string& path) {
 }
 
 std::vector<std::string> ReadLines(const std::string& path) {
-    return SplitScriptLines(ReadFile(path));
+    return SplitTextLines(ReadFile(path));
 }
 
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
@@ -57,7 +58,7 @@ void TMainForm::CreateResources_Testing() {
         platform::ReplaceFileAtomically(DataDir + "AllLua.luac",
                                         ScrambleBundle(JoinScriptLines(lines), BundlePassWord()));
     } else if (platform::FileExists(DataDir + "AllLua.luac")) {
-        lines = SplitScriptLines(ScrambleBundle(ReadFile(DataDir + "AllLua.luac"), BundlePassWord()));
+        lines = SplitTextLines(ScrambleBundle(ReadFile(DataDir + "AllLua.luac"), BundlePassWord()));
     } else {
         LogEngine->LogHint("data\\AllLua.lua not exist ");
         ShutDown(0);

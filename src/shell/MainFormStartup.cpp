@@ -1,8 +1,8 @@
 #include "foundation/BrimLogEngine.h"
 #include "foundation/BrimParser.h"
 #include "foundation/Random.h"
+#include "foundation/TextLines.h"
 #include "persist/StoreKey.h"
-#include "persist/TextLines.h"
 #include "platform/DisplayModes.h"
 #include "platform/FileSystem.h"
 #include "platform/ProcessArguments.h"
@@ -177,7 +177,7 @@ int TMainForm::GetCurrentLanguage(lua_State* L) {
         std::optional<std::string> bytes = platform::ReadWholeFile(path);
         if (!bytes)
             throw std::system_error(EIO, std::generic_category(), "Cannot open file \"" + path + "\"");
-        for (const std::string& line : persist::SplitTextLines(*bytes))
+        for (const std::string& line : SplitTextLines(*bytes))
             if (!line.empty() && line.rfind("--", 0) != 0) language = line;
     }
     script::PushText(L, language);

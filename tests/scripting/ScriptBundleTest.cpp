@@ -12,21 +12,9 @@
 #include "scripting/ScriptError.h"
 #include "shell/MainForm.h"
 
-TEST(ScriptBundle, SplitsLinesAtEveryKindOfLineBreak) {
-    struct Case {
-        std::string text;
-        std::vector<std::string> lines;
-    } cases[] = {
-        {"", {}},
-        {"a", {"a"}},
-        {"a\r\nb\r\n", {"a", "b"}},
-        {"a\nb\rc\r\n\r\nd", {"a", "b", "c", "", "d"}},
-        {"a\r\r\nb", {"a", "", "b"}},
-        {std::string("a\nb\0c\nd", 7), {"a", "b"}},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(SplitScriptLines(c.text), c.lines) << c.text;
+TEST(ScriptBundle, JoinedLinesEachEndWithCrLf) {
     EXPECT_EQ(JoinScriptLines({"a", "", "b"}), "a\r\n\r\nb\r\n");
+    EXPECT_EQ(JoinScriptLines({}), "");
 }
 
 TEST(ScriptBundle, ScramblingIsItsOwnInverseForAnyLength) {

@@ -1,6 +1,4 @@
-#include "persist/TextLines.h"
-
-namespace persist {
+#include "foundation/TextLines.h"
 
 std::vector<std::string> SplitTextLines(std::string_view text) {
     text = text.substr(0, text.find('\0'));
@@ -16,5 +14,3 @@ std::vector<std::string> SplitTextLines(std::string_view text) {
     }
     return lines;
 }
-
-} // namespace persist
