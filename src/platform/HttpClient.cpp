@@ -92,7 +92,7 @@ bool THttpClient::OpenPostRequest(const std::string& path) {
     std::string target = EncodeBlanks(path);
     size_t question = target.find('?');
     std::string file = target.substr(0, question);
-    if (file.empty() || file.front() != '/') file.insert(0, "/");
+    if (file.empty() || file.front() != '/') file = "/" + file;
     CURLU* address = FHandles->Address;
     FHandles->HasRequest =
         curl_url_set(address, CURLUPART_PATH, file.c_str(), 0) == CURLUE_OK &&
