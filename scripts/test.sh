@@ -11,7 +11,9 @@ cmake --build build -j "$jobs"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRIM_SANITIZE=ON -DBRIM_BENCHMARKS=OFF >/dev/null
 cmake --build build-asan -j "$jobs"
 
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+# intercept_tls_get_addr=0: the sanitizer's tracking of dynamic thread-local storage misreads the slots of
+# libraries loaded at run time (the Lua runtime, the GL driver) and crashes its own leak check at exit.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 if ctest --test-dir build -N -L e2e | grep -q 'Total Tests: [1-9]'; then
