@@ -16,7 +16,8 @@ cmake --build build-asan -j "$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-if ctest --test-dir build -N -L e2e | grep -q 'Total Tests: [1-9]'; then
-  ctest --test-dir build -L e2e --output-on-failure -j "$jobs"
-fi
-ctest --test-dir build-asan -L unit --output-on-failure -j "$jobs"
+# Both suites run even when the first fails; the command fails if either did.
+status=0
+ctest --test-dir build -L e2e --output-on-failure --timeout 300 -j "$jobs" || status=1
+ctest --test-dir build-asan -L unit --output-on-failure --timeout 300 -j "$jobs" || status=1
+exit $status

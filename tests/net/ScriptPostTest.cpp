@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 
+#include "../scripting/ScriptTestSupport.h"
 #include "LocalServer.h"
 #include "foundation/BrimLogEngine.h"
 #include "foundation/Shutdown.h"
@@ -26,25 +26,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-// The log of the whole test program, in a folder of its own.
-const fs::path& LogFolder() {
-    static const fs::path folder = [] {
-        auto path = fs::temp_directory_path() / ("brim-net-log-" + std::to_string(::getpid()));
-        fs::remove_all(path);
-        fs::create_directories(path);
-        StartLogEngine(path.string() + "/");
-        return path;
-    }();
-    return folder;
-}
-
 const std::string Recorder = "got = {}\n"
                              "function onAnswer(text) got[#got + 1] = 'answer:' .. text end\n"
                              "function onError(text) got[#got + 1] = 'error:' .. text end\n"
@@ -55,7 +36,7 @@ const std::string Recorder = "got = {}\n"
 class ScriptPostTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        LogFolder();
+        TestLogFolder();
         LogEngine->DefaultLogFile = LogEngine->FindLogFile("Log.txt");
         ScriptRuntimeFileName = "liblua5.1.so.0";
         ASSERT_GT(BindScriptRuntime(""), 0) << ScriptRuntimeLoadError();
@@ -66,7 +47,7 @@ protected:
         PostTimings().BlockingSendWindowMs = 100;
         PostTimings().SendRetryPauseMs = 10;
         cipher = PostCipherFromSettings();
-        logSize = ReadText(LogFolder() / "Log.txt").size();
+        logSize = ReadText(TestLogFolder() / "Log.txt").size();
     }
     void TearDown() override {
         TBrimConnect::AbandonAll();
@@ -116,7 +97,7 @@ protected:
 
     // The log line holding the text, or the empty text.
     std::string LogLineWith(const std::string& text) {
-        std::string log = ReadText(LogFolder() / "Log.txt").substr(logSize);
+        std::string log = ReadText(TestLogFolder() / "Log.txt").substr(logSize);
         size_t at = log.find(text);
         if (at == std::string::npos) return "";
         size_t begin = log.rfind('\n', at);
@@ -298,7 +279,7 @@ TEST_F(ScriptPostTest, DepostNZipOfOtherTextGivesTheEmptyTextAndLogsIt) {
 
 TEST_F(ScriptPostTest, JumpUrlHandsTheAddressToTheDesktop) {
     // A stand-in for xdg-open that writes down its argument.
-    fs::path folder = LogFolder() / "fake-desktop";
+    fs::path folder = TestLogFolder() / "fake-desktop";
     fs::create_directories(folder);
     fs::path record = folder / "opened.txt";
     {

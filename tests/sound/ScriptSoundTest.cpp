@@ -1,4 +1,5 @@
 #include "../platform/AudioTestFiles.h"
+#include "../scripting/ScriptTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +7,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <thread>
 #include <unistd.h>
 
@@ -25,30 +25,11 @@ void Sleep(int milliseconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
-std::string ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-// The log of the whole test program, in a folder of its own.
-const fs::path& LogFolder() {
-    static const fs::path folder = [] {
-        auto path = fs::temp_directory_path() / ("brim-sound-log-" + std::to_string(::getpid()));
-        fs::remove_all(path);
-        fs::create_directories(path);
-        StartLogEngine(path.string() + "/");
-        return path;
-    }();
-    return folder;
-}
-
 // A main form whose methods are the scripts' globals, run in a fresh current folder holding "data\sounds".
 class ScriptSoundTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        LogFolder();
+        TestLogFolder();
         LogEngine->DefaultLogFile = LogEngine->FindLogFile("Log.txt");
         root = fs::temp_directory_path() / ("brim-sound-" + std::to_string(::getpid()) + "-" +
                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -88,8 +69,8 @@ protected:
         lua_pop(L, 1);
         return value;
     }
-    size_t LogSize() const { return ReadText(LogFolder() / "Log.txt").size(); }
-    std::string LogSince(size_t offset) const { return ReadText(LogFolder() / "Log.txt").substr(offset); }
+    size_t LogSize() const { return ReadText(TestLogFolder() / "Log.txt").size(); }
+    std::string LogSince(size_t offset) const { return ReadText(TestLogFolder() / "Log.txt").substr(offset); }
 
     void Tone(const std::string& path, double seconds, float amplitude = 0.5f, int rate = 44100) {
         audiotest::WriteTone((root / path).string(), audiotest::kWav, rate, 1, std::llround(seconds * rate),
