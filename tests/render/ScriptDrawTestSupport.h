@@ -76,15 +76,7 @@ protected:
     void Run(const std::string& text) {
         ASSERT_EQ(host->RunText(text), 0) << lua_tostring(host->State(), -1);
     }
-    // The global as Lua's tostring gives it.
-    std::string Global(const char* name) {
-        lua_getglobal(host->State(), "tostring");
-        lua_getglobal(host->State(), name);
-        LuaApi.lua_call(host->State(), 1, 1);
-        std::string value = lua_tostring(host->State(), -1);
-        lua_pop(host->State(), 1);
-        return value;
-    }
+    std::string Global(const char* name) { return GlobalAsText(host->State(), name); }
     TBrimSurfaceEngine3D& Engine() { return *form.SurfaceEngine; }
 
     TMainForm form;

@@ -46,6 +46,16 @@ inline void WriteText(const std::filesystem::path& path, const std::string& byte
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
+// The global as Lua's tostring gives it.
+inline std::string GlobalAsText(lua_State* L, const char* name) {
+    lua_getglobal(L, "tostring");
+    lua_getglobal(L, name);
+    LuaApi.lua_call(L, 1, 1);
+    std::string value = lua_tostring(L, -1);
+    lua_pop(L, 1);
+    return value;
+}
+
 // A fresh folder per test, the current folder while the test runs, and the runtime of the test's parameter
 // bound; the log engine runs.
 class ScriptRuntimeTest : public ::testing::TestWithParam<std::string> {
