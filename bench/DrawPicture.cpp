@@ -1,8 +1,9 @@
 // DrawPicture called from Lua with 10 key/value pairs, 10,000 times per frame, on the offscreen driver's
 // OpenGL device, against the floor of an empty Lua C function taking the same 20 arguments. The calls fill
 // the device's batch; the frame's flush hands it to the driver, whose software rasteriser (llvmpipe) does a
-// GPU's work on the CPU. BM_DrawPicture leaves that flush out of the timing, BM_DrawPictureAndFlush keeps it
-// in.
+// GPU's work on the CPU. BM_DrawPicture leaves that flush out of the timing and waits for the rasteriser to
+// finish before the next frame's calls, so that they do not share the two processors with it;
+// BM_DrawPictureAndFlush keeps the flush in.
 
 #include <benchmark/benchmark.h>
 
@@ -81,9 +82,13 @@ struct TBenchGame {
         lua_getglobal(L, function);
         LuaApi.lua_pushinteger(L, CallsPerFrame);
         if (host->ProtectedCall(2, 0) != 0) throw std::runtime_error(lua_tostring(L, -1));
-        if (!timeFlush) state.PauseTiming();
-        device.EndFrame();
-        if (!timeFlush) state.ResumeTiming();
+        if (timeFlush) {
+            device.EndFrame();
+            return;
+        }
+        state.PauseTiming();
+        device.Finish();
+        state.ResumeTiming();
     }
 
     std::filesystem::path folder;

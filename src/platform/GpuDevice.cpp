@@ -104,12 +104,21 @@ int GpuDevice::WatchWindow(void* device, SDL_Event* event) {
     auto* self = static_cast<GpuDevice*>(device);
     if (event->type != SDL_WINDOWEVENT || event->window.windowID != SDL_GetWindowID(self->Window)) return 0;
     switch (event->window.event) {
-    case SDL_WINDOWEVENT_FOCUS_GAINED: self->Focused = true; break;
-    case SDL_WINDOWEVENT_FOCUS_LOST: self->Focused = false; break;
-    case SDL_WINDOWEVENT_MINIMIZED: self->Minimized = true; break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        self->Focused = true;
+        break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        self->Focused = false;
+        break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+        self->Minimized = true;
+        break;
     case SDL_WINDOWEVENT_RESTORED:
-    case SDL_WINDOWEVENT_MAXIMIZED: self->Minimized = false; break;
-    default: break;
+    case SDL_WINDOWEVENT_MAXIMIZED:
+        self->Minimized = false;
+        break;
+    default:
+        break;
     }
     return 0;
 }
@@ -320,6 +329,12 @@ void GpuDevice::EndFrame() {
     Flush();
 }
 
+void GpuDevice::Finish() {
+    Flush();
+    SDL_GL_MakeCurrent(Window, Gl->Context);
+    glFinish();
+}
+
 void GpuDevice::Present() {
     Flush();
     SDL_GL_MakeCurrent(Window, Gl->Context);
@@ -347,30 +362,34 @@ void GpuDevice::Draw(std::span<const GpuVertex> vertices, GpuPrimitive primitive
 
 void GpuDevice::AppendVertices(std::span<const GpuVertex> vertices, GpuPrimitive primitive,
                                const GpuMatrix& m) {
-    auto transformed = [&m](const GpuVertex& v) {
-        GpuVertex out = v;
-        out.x = v.x * m.m11 + v.y * m.m21 + m.m41;
-        out.y = v.x * m.m12 + v.y * m.m22 + m.m42;
-        return out;
-    };
     // Each vertex is transformed and stored once; the primitive's triangles or segments index them.
-    auto base = uint32_t(Gl->Pending.size());
+    auto& pending = Gl->Pending;
+    auto& indices = Gl->PendingIndices;
+    auto base = uint32_t(pending.size());
     for (const GpuVertex& v : vertices)
-        Gl->Pending.push_back(transformed(v));
-    auto& index = Gl->PendingIndices;
+        pending.push_back(
+            {v.x * m.m11 + v.y * m.m21 + m.m41, v.x * m.m12 + v.y * m.m22 + m.m42, v.z, v.colour, v.u, v.v});
     auto n = uint32_t(vertices.size());
     switch (primitive) {
     case GpuPrimitive::TriangleStrip:
-        for (uint32_t i = 0; i + 2 < n; ++i)
-            index.insert(index.end(), {base + i, base + i + 1, base + i + 2});
+        for (uint32_t i = 0; i + 2 < n; ++i) {
+            indices.push_back(base + i);
+            indices.push_back(base + i + 1);
+            indices.push_back(base + i + 2);
+        }
         break;
     case GpuPrimitive::TriangleFan:
-        for (uint32_t i = 1; i + 1 < n; ++i)
-            index.insert(index.end(), {base, base + i, base + i + 1});
+        for (uint32_t i = 1; i + 1 < n; ++i) {
+            indices.push_back(base);
+            indices.push_back(base + i);
+            indices.push_back(base + i + 1);
+        }
         break;
     case GpuPrimitive::LineStrip:
-        for (uint32_t i = 0; i + 1 < n; ++i)
-            index.insert(index.end(), {base + i, base + i + 1});
+        for (uint32_t i = 0; i + 1 < n; ++i) {
+            indices.push_back(base + i);
+            indices.push_back(base + i + 1);
+        }
         break;
     }
 }

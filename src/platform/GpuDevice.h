@@ -113,6 +113,9 @@ public:
     void Clear(uint32_t colour);
     void BeginFrame();
     void EndFrame();
+    // Waits until the driver has drawn everything submitted so far, so that a measurement that follows is
+    // not sharing the processor with a software rasteriser still at work on earlier frames.
+    void Finish();
     // Shows the back buffer in the window, scaled to the window's drawable size, waiting for the display's
     // vertical retrace where the display has one.
     void Present();

@@ -61,6 +61,15 @@ struct TBrimSurface {
     uint8_t ColourPower = 0;
     uint32_t Colour = 0xFFFFFF;
     bool VerticesValid = false;
+    // What the vertices were last built from, when they show the whole picture: a picture drawn again the
+    // same way keeps them.
+    struct TVertexInputs {
+        uint8_t Alpha, ColourPower;
+        std::array<uint8_t, 3> ColourBytes;
+        int32_t TextureWidth, TextureHeight;
+        bool operator==(const TVertexInputs&) const = default;
+    };
+    std::optional<TVertexInputs> WholePictureInputs;
     // Stored turned by a quarter turn in the texture: screen point (x, y) shows texel (right − y, top + x).
     bool Rotated = false;
     // Scale of the drawing context at the last draw.
@@ -134,7 +143,7 @@ public:
     void EvictManagedResources();
 
     // Drawing.
-    void Draw(const std::string& name, uint8_t alpha, double x, double y, double angle, double scaleX,
+    void Draw(std::string_view name, uint8_t alpha, double x, double y, double angle, double scaleX,
               double scaleY, uint32_t colour, uint8_t colourPower, uint8_t outputMode,
               const TSubRect& subRect, double contextScaleX, double contextScaleY, double pivotX,
               double pivotY, bool filter);

@@ -1,5 +1,8 @@
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <numbers>
+#include <span>
 #include <string_view>
 #include <unordered_map>
 
@@ -38,54 +41,108 @@ enum class TPictureKey {
 // Sub-rectangle values beyond any texture are held here, so the engine's sums stay within 32 bits.
 constexpr int32_t SubRectLimit = 1 << 24;
 
-// The key at position p, compared in lower case. Keys are told apart by their length and one letter before a
-// single comparison, as DrawPicture reads ten or more of them per call.
-TPictureKey KeyAt(lua_State* L, int p) {
-    const char* text = lua_tostring(L, p);
-    if (!text) return TPictureKey::Other;
-    char lower[12];
-    size_t length = 0;
-    for (; text[length] != 0; ++length) {
-        if (length == sizeof lower) return TPictureKey::Other;
-        const char c = text[length];
-        lower[length] = c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-    }
-    const std::string_view key(lower, length);
-    auto is = [&](std::string_view name, TPictureKey value) {
-        return key == name ? value : TPictureKey::Other;
+static_assert(std::endian::native == std::endian::little, "key words are read in little-endian order");
+
+// The first Length bytes of a key (at most eight) as one word, byte 0 lowest, bytes past Length zero. Read
+// with whole-word loads, two overlapping ones where Length is not a load's size.
+template <size_t Length> uint64_t KeyWord(const char* text) {
+    auto load = [text]<class TWord>(size_t at) {
+        TWord word;
+        std::memcpy(&word, text + at, sizeof word);
+        return uint64_t(word);
     };
+    if constexpr (Length == 1)
+        return uint8_t(text[0]);
+    else if constexpr (Length == 2)
+        return load.template operator()<uint16_t>(0);
+    else if constexpr (Length == 3)
+        return load.template operator()<uint16_t>(0) | uint64_t(uint8_t(text[2])) << 16;
+    else
+        return load.template operator()<uint32_t>(0) | load.template operator()<uint32_t>(Length - 4)
+                                                           << (8 * (Length - 4));
+}
+
+constexpr uint64_t NameWord(std::string_view name) {
+    uint64_t word = 0;
+    for (size_t i = 0; i < name.size() && i < 8; ++i)
+        word |= uint64_t(uint8_t(name[i])) << (8 * i);
+    return word;
+}
+
+// Keys are letters only. Setting bit 5 of a byte turns a capital into its small letter, leaves a small letter
+// as it is, and turns no other byte into a small letter; so the word of a key's first Length bytes with bit 5
+// set in each matches a key's small-letter word exactly when the texts match regardless of case.
+template <size_t Length> uint64_t LoweredWord(const char* text) {
+    constexpr uint64_t Bit5 = 0x2020202020202020ull >> (8 * (8 - std::min<size_t>(Length, 8)));
+    return KeyWord<Length>(text) | Bit5;
+}
+
+struct TKeyName {
+    uint64_t Word;
+    TPictureKey Key;
+};
+
+// The keys by length, as small-letter words made when the program is compiled. "colorpower" and "outputmode"
+// are told by their first eight letters here and by their last two below.
+constexpr TKeyName OneLetter[] = {{NameWord("x"), TPictureKey::X}, {NameWord("y"), TPictureKey::Y}};
+constexpr TKeyName ThreeLetters[] = {{NameWord("src"), TPictureKey::Src}};
+constexpr TKeyName FourLetters[] = {{NameWord("rect"), TPictureKey::Rect}};
+constexpr TKeyName FiveLetters[] = {{NameWord("alpha"), TPictureKey::Alpha},
+                                    {NameWord("color"), TPictureKey::Color},
+                                    {NameWord("angle"), TPictureKey::Angle}};
+constexpr TKeyName SixLetters[] = {
+    {NameWord("scalex"), TPictureKey::ScaleX}, {NameWord("scaley"), TPictureKey::ScaleY},
+    {NameWord("transx"), TPictureKey::TransX}, {NameWord("transy"), TPictureKey::TransY},
+    {NameWord("splash"), TPictureKey::Splash}, {NameWord("filter"), TPictureKey::Filter}};
+constexpr TKeyName TenLetters[] = {{NameWord("colorpow"), TPictureKey::ColorPower},
+                                   {NameWord("outputmo"), TPictureKey::OutputMode}};
+constexpr uint64_t ColorPowerEnd = NameWord("er"), OutputModeEnd = NameWord("de");
+
+TPictureKey Pick(uint64_t word, std::span<const TKeyName> names) {
+    for (const TKeyName& name : names)
+        if (word == name.Word) return name.Key;
+    return TPictureKey::Other;
+}
+
+// The key of the given bytes, compared regardless of case: told by its length and a word comparison or two.
+TPictureKey KeyOf(const char* text, size_t length) {
     switch (length) {
     case 1:
-        return key[0] == 'x' ? TPictureKey::X : key[0] == 'y' ? TPictureKey::Y : TPictureKey::Other;
+        return Pick(LoweredWord<1>(text), OneLetter);
     case 3:
-        return is("src", TPictureKey::Src);
+        return Pick(LoweredWord<3>(text), ThreeLetters);
     case 4:
-        return is("rect", TPictureKey::Rect);
+        return Pick(LoweredWord<4>(text), FourLetters);
     case 5:
-        return key[0] == 'c'   ? is("color", TPictureKey::Color)
-               : key[1] == 'l' ? is("alpha", TPictureKey::Alpha)
-                               : is("angle", TPictureKey::Angle);
+        return Pick(LoweredWord<5>(text), FiveLetters);
     case 6:
-        switch (key[0]) {
-        case 's':
-            return key[1] == 'p'   ? is("splash", TPictureKey::Splash)
-                   : key[5] == 'x' ? is("scalex", TPictureKey::ScaleX)
-                                   : is("scaley", TPictureKey::ScaleY);
-        case 't':
-            return key[5] == 'x' ? is("transx", TPictureKey::TransX) : is("transy", TPictureKey::TransY);
-        default:
-            return is("filter", TPictureKey::Filter);
-        }
-    case 10:
-        return key[0] == 'c' ? is("colorpower", TPictureKey::ColorPower)
-                             : is("outputmode", TPictureKey::OutputMode);
+        return Pick(LoweredWord<6>(text), SixLetters);
+    case 10: {
+        const TPictureKey key = Pick(LoweredWord<8>(text), TenLetters);
+        const uint64_t end = LoweredWord<2>(text + 8);
+        if (key == TPictureKey::ColorPower ? end == ColorPowerEnd : end == OutputModeEnd) return key;
+        return TPictureKey::Other;
+    }
     default:
         return TPictureKey::Other;
     }
 }
 
+// The key at position p. A key ends at its first zero byte, as every text the scripts pass does; only a text
+// that names no key is looked at for one, as DrawPicture reads ten or more keys per call.
+TPictureKey KeyAt(lua_State* L, int p) {
+    size_t length = 0;
+    const char* text = LuaApi.lua_tolstring(L, p, &length);
+    if (!text) return TPictureKey::Other;
+    const TPictureKey key = KeyOf(text, length);
+    if (key != TPictureKey::Other) return key;
+    const size_t untilZero = std::strlen(text);
+    return untilZero == length ? key : KeyOf(text, untilZero);
+}
+
 struct TPictureOptions {
-    std::string Src;
+    // The picture name inside the script's text, which the call's arguments keep alive until it returns.
+    std::string_view Src;
     bool HasSrc = false;
     double X = 0, Y = 0;
     uint8_t Alpha = 255;
@@ -115,7 +172,7 @@ TPictureOptions ReadPictureOptions(lua_State* L) {
         const int v = p + 1;
         switch (key) {
         case TPictureKey::Src:
-            o.Src = script::ArgText(L, v);
+            o.Src = script::ArgTextView(L, v);
             o.HasSrc = true;
             break;
         case TPictureKey::X:
@@ -176,11 +233,14 @@ TPictureOptions ReadPictureOptions(lua_State* L) {
 // of thousands, so the first position of each name is kept in an index, made again whenever the list has
 // another size or storage. A position found there is used only when its record still has the name; a name
 // the index lacks is looked for record by record.
-const tTexSurface* FindPicture(const TPictureList& pictures, const std::string& name) {
+const tTexSurface* FindPicture(const TPictureList& pictures, std::string_view name) {
+    struct TNameHash : std::hash<std::string_view> {
+        using is_transparent = void;
+    };
     static const TPictureList* indexed = nullptr;
     static const tTexSurface* storage = nullptr;
     static size_t size = 0;
-    static std::unordered_map<std::string, size_t> positions;
+    static std::unordered_map<std::string, size_t, TNameHash, std::equal_to<>> positions;
     if (indexed != &pictures || storage != pictures.data() || size != pictures.size()) {
         positions.clear();
         for (size_t i = 0; i < pictures.size(); ++i)
@@ -208,12 +268,12 @@ int TMainForm::DrawPicture(lua_State* L) {
         FpsMaxStart = uint32_t(ReadGameTime());
         LogEngine->LogHint("ShowTitleTime start");
     }
+    // The arguments stay on the stack until the call returns (it has no results): the name is read in place.
     TPictureOptions o = ReadPictureOptions(L);
-    script::DropArgs(L);
     if (o.Alpha == 0 || !o.HasSrc || !SurfaceEngine) return 0;
     TBrimSurfaceEngine3D& engine = *SurfaceEngine;
 
-    std::string name = std::move(o.Src);
+    std::string_view name = o.Src;
     const tTexSurface* picture = FindPicture(PictureList, name);
     if (picture && picture->Link >= 0 && size_t(picture->Link) < PictureList.size())
         name = PictureList[size_t(picture->Link)].Name;

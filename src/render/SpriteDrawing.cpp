@@ -24,8 +24,17 @@ GpuMatrix Translation(double x, double y) {
     return {1, 0, 0, 1, float(x), float(y)};
 }
 
-GpuMatrix Scaling(double x, double y) {
-    return {float(x), 0, 0, float(y), 0, 0};
+// m × Translation(x, y) and m × Scaling(x, y) without the products by 0 and 1, which change no bit of the
+// result: a picture's matrix is made of them thousands of times a frame.
+GpuMatrix Translated(GpuMatrix m, double x, double y) {
+    m.m41 += float(x);
+    m.m42 += float(y);
+    return m;
+}
+
+GpuMatrix Scaled(const GpuMatrix& m, double x, double y) {
+    const auto sx = float(x), sy = float(y);
+    return {m.m11 * sx, m.m12 * sy, m.m21 * sx, m.m22 * sy, m.m41 * sx, m.m42 * sy};
 }
 
 // Positive angles turn clockwise on screen, as y grows downward.
@@ -49,10 +58,10 @@ std::optional<platform::GpuRect> CurrentScissor() {
 GpuMatrix WithGroups(GpuMatrix m, bool* scaled) {
     for (auto group = Groups.rbegin(); group != Groups.rend(); ++group) {
         if (group->Sx != 1 || group->Sy != 1) {
-            m = m * Scaling(group->Sx, group->Sy);
+            m = Scaled(m, group->Sx, group->Sy);
             if (scaled) *scaled = true;
         }
-        if (group->Tx != 0 || group->Ty != 0) m = m * Translation(group->Tx, group->Ty);
+        if (group->Tx != 0 || group->Ty != 0) m = Translated(m, group->Tx, group->Ty);
     }
     return m;
 }
@@ -62,10 +71,10 @@ GpuMatrix WithGroupsAndPivots() {
     GpuMatrix m;
     for (auto group = Groups.rbegin(); group != Groups.rend(); ++group) {
         bool pivot = group->Px != -1 || group->Py != -1;
-        if (pivot) m = m * Translation(-group->Px, -group->Py);
-        if (group->Sx != 1 || group->Sy != 1) m = m * Scaling(group->Sx, group->Sy);
-        if (pivot) m = m * Translation(group->Px, group->Py);
-        if (group->Tx != 0 || group->Ty != 0) m = m * Translation(group->Tx, group->Ty);
+        if (pivot) m = Translated(m, -group->Px, -group->Py);
+        if (group->Sx != 1 || group->Sy != 1) m = Scaled(m, group->Sx, group->Sy);
+        if (pivot) m = Translated(m, group->Px, group->Py);
+        if (group->Tx != 0 || group->Ty != 0) m = Translated(m, group->Tx, group->Ty);
     }
     return m;
 }
@@ -76,14 +85,15 @@ uint32_t VertexColour(uint8_t alpha, uint32_t colour) {
 
 } // namespace
 
-void TBrimSurfaceEngine3D::Draw(const std::string& name, uint8_t alpha, double x, double y, double angle,
+void TBrimSurfaceEngine3D::Draw(std::string_view name, uint8_t alpha, double x, double y, double angle,
                                 double scaleX, double scaleY, uint32_t colour, uint8_t colourPower,
                                 uint8_t outputMode, const TSubRect& subRect, double contextScaleX,
                                 double contextScaleY, double pivotX, double pivotY, bool filter) {
     if (name.empty()) return;
     int32_t s = FindSurface(name);
     if (s < 0) {
-        LogEngine->LogWarning("TBrimSurfaceEngine3D.Draw(" + name + ",...) - Src Surface does not exists!");
+        LogEngine->LogWarning("TBrimSurfaceEngine3D.Draw(" + std::string(name) +
+                              ",...) - Src Surface does not exists!");
         return;
     }
     TBrimSurface& surface = Surfaces[size_t(s)];
@@ -106,6 +116,8 @@ bool TBrimSurfaceEngine3D::SetVBForSurfaces(int32_t index, const TSubRect& subRe
     if (tw == 0 || th == 0) tw = th = 1;
     texture.Width = tw;
     texture.Height = th;
+    const TBrimSurface::TVertexInputs inputs{s.Alpha, s.ColourPower, s.ColourBytes, tw, th};
+    if (!subRect && s.VerticesValid && s.WholePictureInputs == inputs) return true;
     int intensity = s.ColourPower > 0 ? s.ColourPower : 255;
 
     int32_t l = s.Rect.Left, t = s.Rect.Top, r = s.Rect.Right, b = s.Rect.Bottom;
@@ -158,6 +170,7 @@ bool TBrimSurfaceEngine3D::SetVBForSurfaces(int32_t index, const TSubRect& subRe
         v[3] = {h, w, 1, colour, ul, vb};
     }
     s.VerticesValid = true;
+    s.WholePictureInputs = subRect ? std::nullopt : std::optional(inputs);
     return true;
 }
 
@@ -178,8 +191,8 @@ void TBrimSurfaceEngine3D::RenderSurface(int32_t index, uint32_t colour, double 
     }
     GpuMatrix m = Translation(-px, -py);
     if (angle != 0) m = m * RotationZ(float(angle) * (std::numbers::pi_v<float> / 180.0f));
-    if (scaleX != 1 || scaleY != 1) m = m * Scaling(scaleX, scaleY);
-    m = m * Translation(px, py) * Translation(x, y);
+    if (scaleX != 1 || scaleY != 1) m = Scaled(m, scaleX, scaleY);
+    m = Translated(Translated(m, px, py), x, y);
     state.world = WithGroups(m, &filter);
 
     state.texture = Textures[size_t(s.Texture)].Texture;

@@ -21,6 +21,12 @@ inline std::string ArgText(lua_State* L, int i) {
     return text ? std::string(text) : std::string();
 }
 
+// The same bytes in place, valid while the argument stays on the stack.
+inline std::string_view ArgTextView(lua_State* L, int i) {
+    const char* text = lua_tostring(L, i);
+    return text ? std::string_view(text) : std::string_view();
+}
+
 // 0 for a missing or non-numeric argument.
 inline double ArgNumber(lua_State* L, int i) {
     return LuaApi.lua_tonumber(L, i);

@@ -22,6 +22,15 @@ TEST_P(ScriptDrawingTest, KeysAreReadInAnyCaseAndUnknownOnesAreSkippedWithTheirV
     BeginFrame();
     Run("DrawPicture('src', 'pic.png', 'x', 100, 'x', 200)");
     EXPECT_EQ(Pixel(201, 1), (Rgb{255, 0, 0}));
+    // A key ends at its first zero byte; keys that differ from one in a letter or in length are none. Mixing
+    // the ends of "colorpower" and "outputmode" makes neither: the red corner stays tinted to black instead
+    // of painted in the flat colour.
+    BeginFrame();
+    Run("DrawPicture('src', 'pic.png', 'x\\0tail', 100, 'xx', 300, 'alphb', 0, 'Colorpowde', 255, "
+        "'OUTPUTMOER', 1, 'colorpowers', 255, 'COLOR', 0x00FF00)");
+    EXPECT_EQ(Pixel(101, 1), (Rgb{0, 0, 0}));
+    EXPECT_EQ(Pixel(110, 10), (Rgb{0, 255, 0}));
+    EXPECT_EQ(Pixel(301, 1), (Rgb{0, 0, 0}));
 }
 
 TEST_P(ScriptDrawingTest, AlphaKeepsItsLowEightBits) {

@@ -129,10 +129,14 @@ TEST_F(SpriteDrawingTest, SubRectangleDrawsPartOfThePicture) {
     EXPECT_FLOAT_EQ(s.Vertices[3].u, 73.5f / 128);
     EXPECT_FLOAT_EQ(s.Vertices[3].x, 9.5f);
     DrawWith("block.png", 100, 50, 0, 1, 0xFFFFFF, 0, 0, TRect{20, 0, 30, 10});
+    // The whole picture again after its parts: 64 × 32 pixels, not the last part's 10 × 10.
+    DrawWith("block.png", 150, 100, 0, 1, 0xFFFFFF, 0, 0);
     platform::RgbaImage frame = Frame();
     EXPECT_EQ(PixelAt(frame, 55, 55), (Rgb{0, 255, 0}));
     EXPECT_EQ(PixelAt(frame, 61, 55), (Rgb{0, 0, 0}));
     EXPECT_EQ(PixelAt(frame, 105, 55), (Rgb{0, 0, 255}));
+    EXPECT_EQ(PixelAt(frame, 155, 105), (Rgb{0, 255, 0}));
+    EXPECT_EQ(PixelAt(frame, 210, 128), (Rgb{0, 0, 255}));
 }
 
 TEST_F(SpriteDrawingTest, FontPicturesHaveTheirOwnEdgeOffsets) {
