@@ -29,12 +29,12 @@ TBrimHash::TBrimHash() {
 }
 
 int32_t TBrimHash::HashOf(std::string_view key) const {
+    // Each byte feeds the 16-bit hash a nibble at a time: h = (h >> 4) ^ (((h ^ nibble) & 15) << 12), the low
+    // nibble of its permuted value first. The two nibble steps of a byte add up to one byte step: the high
+    // byte becomes the low one, and the low byte mixed with the permuted value becomes the high one.
     uint32_t h = 0;
-    for (char c : key) {
-        const uint32_t x = HashPermutation[static_cast<uint8_t>(c)];
-        h = (h >> 4) ^ (((h ^ x) & 15u) << 12);
-        h = (h >> 4) ^ (((h ^ (x >> 4)) & 15u) << 12);
-    }
+    for (char c : key)
+        h = (h >> 8) | ((h ^ HashPermutation[static_cast<uint8_t>(c)]) & 0xFFu) << 8;
     if (h == 0) h = static_cast<uint32_t>(key.size() % 8) + 1;
     return static_cast<int32_t>(h);
 }

@@ -229,31 +229,43 @@ TPictureOptions ReadPictureOptions(lua_State* L) {
     return o;
 }
 
-// The first record of the picture list with the name. A game draws thousands of pictures a frame from a list
+// The name of the picture to draw for the name a script gives: the picture an alias stands for, else the
+// name itself. The first record with the name decides. A game draws thousands of pictures a frame from a list
 // of thousands, so the first position of each name is kept in an index, made again whenever the list has
 // another size or storage. A position found there is used only when its record still has the name; a name
-// the index lacks is looked for record by record.
-const tTexSurface* FindPicture(const TPictureList& pictures, std::string_view name) {
+// the index lacks is looked for record by record. Aliases are only ever appended to a list, which changes
+// its size; a list without them needs no look-up at all.
+std::string_view DrawnName(const TPictureList& pictures, std::string_view name) {
     struct TNameHash : std::hash<std::string_view> {
         using is_transparent = void;
     };
     static const TPictureList* indexed = nullptr;
     static const tTexSurface* storage = nullptr;
     static size_t size = 0;
+    static bool aliases = false;
     static std::unordered_map<std::string, size_t, TNameHash, std::equal_to<>> positions;
     if (indexed != &pictures || storage != pictures.data() || size != pictures.size()) {
         positions.clear();
         for (size_t i = 0; i < pictures.size(); ++i)
             positions.emplace(pictures[i].Name, i);
+        aliases = std::any_of(pictures.begin(), pictures.end(),
+                              [](const tTexSurface& picture) { return picture.Link >= 0; });
         indexed = &pictures;
         storage = pictures.data();
         size = pictures.size();
     }
-    if (auto found = positions.find(name); found != positions.end() && pictures[found->second].Name == name)
-        return &pictures[found->second];
-    auto record = std::find_if(pictures.begin(), pictures.end(),
-                               [&](const tTexSurface& candidate) { return candidate.Name == name; });
-    return record != pictures.end() ? &*record : nullptr;
+    if (!aliases) return name;
+    const tTexSurface* picture = nullptr;
+    if (auto found = positions.find(name); found != positions.end() && pictures[found->second].Name == name) {
+        picture = &pictures[found->second];
+    } else {
+        auto record = std::find_if(pictures.begin(), pictures.end(),
+                                   [&](const tTexSurface& candidate) { return candidate.Name == name; });
+        if (record != pictures.end()) picture = &*record;
+    }
+    if (picture && picture->Link >= 0 && size_t(picture->Link) < pictures.size())
+        return pictures[size_t(picture->Link)].Name;
+    return name;
 }
 
 // An alpha of the scripts times the group alpha, rounded (halves to even), low 8 bits.
@@ -273,10 +285,7 @@ int TMainForm::DrawPicture(lua_State* L) {
     if (o.Alpha == 0 || !o.HasSrc || !SurfaceEngine) return 0;
     TBrimSurfaceEngine3D& engine = *SurfaceEngine;
 
-    std::string_view name = o.Src;
-    const tTexSurface* picture = FindPicture(PictureList, name);
-    if (picture && picture->Link >= 0 && size_t(picture->Link) < PictureList.size())
-        name = PictureList[size_t(picture->Link)].Name;
+    const std::string_view name = DrawnName(PictureList, o.Src);
     if (o.ColourPower == 255) o.ColourPower = 254;
 
     double contextX = GroupContext.Sx, contextY = GroupContext.Sy;
