@@ -32,10 +32,16 @@ TBrimSurfaceEngine3D::~TBrimSurfaceEngine3D() {
 
 int32_t TBrimSurfaceEngine3D::FindSurface(std::string_view name) const {
     if (Surfaces.empty()) return -1;
+    // The scripts' runtime keeps one copy of each text, so a script names a picture with the same bytes at
+    // the same address draw after draw: the surface last found for an address is tried before the name is
+    // hashed. Surface names are unique, so a surface there with the name is the one the index holds.
+    int32_t& recent = RecentSurfaces[(reinterpret_cast<uintptr_t>(name.data()) >> 4) % RecentSurfaces.size()];
+    if (recent >= 0 && size_t(recent) < Surfaces.size() && Surfaces[size_t(recent)].Name == name)
+        return recent;
     int32_t bucket = 0, position = 0;
-    return SurfaceIndex.Find(name, bucket, position)
-               ? SurfaceIndex.Buckets[size_t(bucket)][size_t(position)].Value
-               : -1;
+    if (!SurfaceIndex.Find(name, bucket, position)) return -1;
+    recent = SurfaceIndex.Buckets[size_t(bucket)][size_t(position)].Value;
+    return recent;
 }
 
 int32_t TBrimSurfaceEngine3D::FindTexture(std::string_view name) const {

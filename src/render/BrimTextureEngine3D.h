@@ -167,6 +167,12 @@ public:
                                  const std::array<double, 6>& texCoords);
 
     TBrimHash SurfaceIndex;
+    // The surface last found for a name at an address, by address (see FindSurface); -1 for none.
+    mutable std::array<int32_t, 64> RecentSurfaces = [] {
+        std::array<int32_t, 64> none;
+        none.fill(-1);
+        return none;
+    }();
     TBrimHash TextureIndex;
     TSize WindowSizeOverride;
     TSize WSize;

@@ -62,6 +62,22 @@ TEST_F(SurfaceLoadingTest, PicturesShareTheirTextureUntilTheLastOneIsDeleted) {
     EXPECT_EQ(PixelAt(Frame(), 8, 8), (Rgb{255, 0, 0}));
 }
 
+// A name is found by its text, wherever its bytes lie and however the surfaces moved since the last look.
+TEST_F(SurfaceLoadingTest, NamesAreFoundAfterSurfacesMoveAndTextsChange) {
+    Create("a.png", "atlas.png");
+    Create("b.png", "atlas.png");
+    Create("c.png", "atlas.png");
+    std::string name = "a.png";
+    EXPECT_EQ(engine->FindSurface(name), 0);
+    engine->DeleteSurface("a.png"); // c.png takes its place
+    EXPECT_EQ(engine->FindSurface(name), -1);
+    name = "c.png"; // the same bytes' place, another text
+    EXPECT_EQ(engine->FindSurface(name), 0);
+    name = "b.png";
+    EXPECT_EQ(engine->FindSurface(name), 1);
+    EXPECT_EQ(engine->FindSurface(std::string("c.png")), 0);
+}
+
 TEST_F(SurfaceLoadingTest, ASecondLoadOfAPictureChangesNothing) {
     Create("a.png", "atlas.png", {0, 0, 16, 16});
     Create("a.png", "atlas.png", {0, 0, 32, 32});
