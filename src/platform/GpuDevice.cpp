@@ -65,6 +65,22 @@ bool SameBatchState(const DrawState& a, const DrawState& b) {
 
 enum class BatchKind { Triangles, Lines };
 
+// The elements of the batch being gathered. The storage only grows, and keeps its size between batches, so
+// that room for a primitive is made by moving a count: sprites arrive by the ten thousand a frame.
+template <class T> struct TBatchArray {
+    std::vector<T> Storage;
+    size_t Count = 0;
+
+    T* Append(size_t count) {
+        if (Count + count > Storage.size()) Storage.resize(std::max(Count + count, Storage.size() * 2));
+        T* room = Storage.data() + Count;
+        Count += count;
+        return room;
+    }
+    bool Empty() const { return Count == 0; }
+    void Clear() { Count = 0; }
+};
+
 } // namespace
 
 struct GpuDevice::Resources {
@@ -81,8 +97,8 @@ struct GpuDevice::Resources {
     };
     std::unordered_map<GLuint, TextureInfo> Textures;
 
-    std::vector<GpuVertex> Pending;
-    std::vector<uint32_t> PendingIndices;
+    TBatchArray<GpuVertex> Pending;
+    TBatchArray<uint32_t> PendingIndices;
     BatchKind PendingKind = BatchKind::Triangles;
     DrawState PendingState;
 };
@@ -285,8 +301,8 @@ bool GpuDevice::Reset(int backBufferWidth, int backBufferHeight) {
         if (!CreateContext()) return false;
     } else {
         SDL_GL_MakeCurrent(Window, Gl->Context);
-        Gl->Pending.clear();
-        Gl->PendingIndices.clear();
+        Gl->Pending.Clear();
+        Gl->PendingIndices.Clear();
     }
     if (!CreateBackBuffer(backBufferWidth, backBufferHeight)) return false;
     WasLost = ResetSeen = false;
@@ -351,9 +367,9 @@ void GpuDevice::Present() {
 
 void GpuDevice::Draw(std::span<const GpuVertex> vertices, GpuPrimitive primitive, const DrawState& state) {
     BatchKind kind = primitive == GpuPrimitive::LineStrip ? BatchKind::Lines : BatchKind::Triangles;
-    if (!Gl->Pending.empty() && (kind != Gl->PendingKind || !SameBatchState(state, Gl->PendingState)))
+    if (!Gl->Pending.Empty() && (kind != Gl->PendingKind || !SameBatchState(state, Gl->PendingState)))
         Flush();
-    if (Gl->Pending.empty()) {
+    if (Gl->Pending.Empty()) {
         Gl->PendingKind = kind;
         Gl->PendingState = state;
     }
@@ -363,34 +379,27 @@ void GpuDevice::Draw(std::span<const GpuVertex> vertices, GpuPrimitive primitive
 void GpuDevice::AppendVertices(std::span<const GpuVertex> vertices, GpuPrimitive primitive,
                                const GpuMatrix& m) {
     // Each vertex is transformed and stored once; the primitive's triangles or segments index them.
-    auto& pending = Gl->Pending;
-    auto& indices = Gl->PendingIndices;
-    auto base = uint32_t(pending.size());
-    for (const GpuVertex& v : vertices)
-        pending.push_back(
-            {v.x * m.m11 + v.y * m.m21 + m.m41, v.x * m.m12 + v.y * m.m22 + m.m42, v.z, v.colour, v.u, v.v});
+    auto base = uint32_t(Gl->Pending.Count);
     auto n = uint32_t(vertices.size());
-    switch (primitive) {
-    case GpuPrimitive::TriangleStrip:
-        for (uint32_t i = 0; i + 2 < n; ++i) {
-            indices.push_back(base + i);
-            indices.push_back(base + i + 1);
-            indices.push_back(base + i + 2);
+    GpuVertex* out = Gl->Pending.Append(n);
+    for (const GpuVertex& v : vertices)
+        *out++ = {
+            v.x * m.m11 + v.y * m.m21 + m.m41, v.x * m.m12 + v.y * m.m22 + m.m42, v.z, v.colour, v.u, v.v};
+    const bool lines = primitive == GpuPrimitive::LineStrip;
+    const uint32_t segments = lines ? (n > 1 ? n - 1 : 0) : (n > 2 ? n - 2 : 0);
+    uint32_t* index = Gl->PendingIndices.Append(size_t(segments) * (lines ? 2 : 3));
+    for (uint32_t i = 0; i < segments; ++i) {
+        switch (primitive) {
+        case GpuPrimitive::TriangleStrip:
+            *index++ = base + i, *index++ = base + i + 1, *index++ = base + i + 2;
+            break;
+        case GpuPrimitive::TriangleFan:
+            *index++ = base, *index++ = base + i + 1, *index++ = base + i + 2;
+            break;
+        case GpuPrimitive::LineStrip:
+            *index++ = base + i, *index++ = base + i + 1;
+            break;
         }
-        break;
-    case GpuPrimitive::TriangleFan:
-        for (uint32_t i = 1; i + 1 < n; ++i) {
-            indices.push_back(base);
-            indices.push_back(base + i);
-            indices.push_back(base + i + 1);
-        }
-        break;
-    case GpuPrimitive::LineStrip:
-        for (uint32_t i = 0; i + 1 < n; ++i) {
-            indices.push_back(base + i);
-            indices.push_back(base + i + 1);
-        }
-        break;
     }
 }
 
@@ -428,7 +437,7 @@ void GpuDevice::ApplyState(const DrawState& state) {
 }
 
 void GpuDevice::Flush() {
-    if (Gl->Pending.empty()) return;
+    if (Gl->Pending.Empty()) return;
     SDL_GL_MakeCurrent(Window, Gl->Context);
     glBindFramebuffer(GL_FRAMEBUFFER, Gl->Framebuffer);
     glUseProgram(Gl->Program);
@@ -436,15 +445,15 @@ void GpuDevice::Flush() {
     ApplyState(Gl->PendingState);
     glBindBuffer(GL_ARRAY_BUFFER, Gl->VertexBuffer);
     // Fresh stores each flush let the driver keep drawing from the previous ones.
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(Gl->Pending.size() * sizeof(GpuVertex)), Gl->Pending.data(),
-                 GL_STREAM_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(Gl->PendingIndices.size() * sizeof(uint32_t)),
-                 Gl->PendingIndices.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(Gl->Pending.Count * sizeof(GpuVertex)),
+                 Gl->Pending.Storage.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(Gl->PendingIndices.Count * sizeof(uint32_t)),
+                 Gl->PendingIndices.Storage.data(), GL_STREAM_DRAW);
     glDrawElements(Gl->PendingKind == BatchKind::Lines ? GL_LINES : GL_TRIANGLES,
-                   GLsizei(Gl->PendingIndices.size()), GL_UNSIGNED_INT, nullptr);
+                   GLsizei(Gl->PendingIndices.Count), GL_UNSIGNED_INT, nullptr);
     ++DrawCalls;
-    Gl->PendingIndices.clear();
-    Gl->Pending.clear();
+    Gl->PendingIndices.Clear();
+    Gl->Pending.Clear();
 }
 
 GpuTextureId GpuDevice::CreateTexture(const RgbaImage& image, GpuTextureFormat format) {

@@ -91,7 +91,7 @@ int TLua::ProtectedCall(int argumentCount, int resultCount) {
 }
 
 int ScriptEntry(lua_State* L) {
-    auto* record = static_cast<const TCallback*>(LuaApi.lua_topointer(L, lua_upvalueindex(1)));
+    auto* record = static_cast<const TCallback*>(LuaApi.lua_touserdata(L, lua_upvalueindex(1)));
     if (!record || !record->Code) return 0;
     TLua& host = *record->Host;
     // After an engine error the script gets no further engine work done, even when it caught the Lua error.
