@@ -231,9 +231,8 @@ TEST_F(BrimUrlConnectTest, AnInvalidHostNameFailsToConnect) {
 }
 
 TEST_F(BrimUrlConnectTest, AStalledServerCostsOnlyTheTimeOut) {
-    Gate gate;
-    server.Server.Post("/stall", [&](const httplib::Request&, httplib::Response& response) {
-        gate.Wait();
+    server.Server.Post("/stall", [this](const httplib::Request&, httplib::Response& response) {
+        server.Stall.Wait();
         response.set_content("late", "text/plain");
     });
     server.Start();
@@ -242,7 +241,6 @@ TEST_F(BrimUrlConnectTest, AStalledServerCostsOnlyTheTimeOut) {
     PostTimings().SendWindowMs = 50;
     Start("127.0.0.1", "stall", {"data"}, false);
     WaitForAll();
-    gate.Open();
     EXPECT_EQ(delivered, std::vector<TDelivery>{TDelivery("onError", "Error with sending request")});
 }
 
@@ -283,8 +281,8 @@ TEST_F(BrimUrlConnectTest, SeveralRequestsAtOnceEachReachTheirOwnFunction) {
 }
 
 TEST_F(BrimUrlConnectTest, AbandonedRequestsEndWithoutCompletion) {
-    Gate gate;
-    server.Server.Post("/stall", [&](const httplib::Request&, httplib::Response&) { gate.Wait(); });
+    server.Server.Post("/stall",
+                       [this](const httplib::Request&, httplib::Response&) { server.Stall.Wait(); });
     server.Start();
     UsePort(server.Port);
     Start("127.0.0.1", "stall", {"data"}, false);
@@ -292,7 +290,6 @@ TEST_F(BrimUrlConnectTest, AbandonedRequestsEndWithoutCompletion) {
     EXPECT_EQ(TBrimConnect::RunningCount(), 2u);
     TBrimConnect::AbandonAll();
     WaitForAll();
-    gate.Open();
     EXPECT_TRUE(delivered.empty());
 }
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,11 +32,35 @@ struct TSeenRequest {
     }
 };
 
+// Holds handlers that must stall until it opens.
+class Gate {
+public:
+    void Wait() {
+        std::unique_lock<std::mutex> lock(FMutex);
+        FOpened.wait(lock, [this] { return FOpen; });
+    }
+    void Open() {
+        {
+            std::lock_guard<std::mutex> lock(FMutex);
+            FOpen = true;
+        }
+        FOpened.notify_all();
+    }
+
+private:
+    std::mutex FMutex;
+    std::condition_variable FOpened;
+    bool FOpen = false;
+};
+
 // A web server run on a thread of its own; the test adds its routes before Start and reads what it saw.
 class LocalServer {
 public:
     ~LocalServer() {
         if (FThread.joinable()) {
+            // The server waits for its handlers as it stops, and a request its client has given up on can
+            // still reach its handler after the test has ended.
+            Stall.Open();
             Server.stop();
             FThread.join();
         }
@@ -51,7 +76,11 @@ public:
             FSeen.push_back({request.method, request.path, query, request.headers, request.body});
         });
         Port = Server.bind_to_any_port("127.0.0.1");
+        if (Port <= 0) throw std::runtime_error("The local server found no port");
         FThread = std::thread([this] { Server.listen_after_bind(); });
+        // A stop asked before the server runs is lost, and the server would then never end.
+        while (!Server.is_running())
+            std::this_thread::yield();
     }
 
     std::vector<TSeenRequest> Seen() {
@@ -61,6 +90,8 @@ public:
 
     httplib::Server Server;
     int Port = 0;
+    // Handlers that must stall wait on this; it opens when the server stops.
+    Gate Stall;
 
 private:
     std::mutex FMutex;
@@ -131,27 +162,6 @@ private:
     std::string FAnswer;
     int FSocket = -1;
     std::thread FThread;
-};
-
-// Holds handlers that must stall until the test lets them go.
-class Gate {
-public:
-    void Wait() {
-        std::unique_lock<std::mutex> lock(FMutex);
-        FOpened.wait(lock, [this] { return FOpen; });
-    }
-    void Open() {
-        {
-            std::lock_guard<std::mutex> lock(FMutex);
-            FOpen = true;
-        }
-        FOpened.notify_all();
-    }
-
-private:
-    std::mutex FMutex;
-    std::condition_variable FOpened;
-    bool FOpen = false;
 };
 
 // Clears the proxy variables for the test and puts them back after, so requests go straight to 127.0.0.1.

@@ -227,8 +227,7 @@ TEST_F(ScriptPostTest, AFailingFunctionInTheBackgroundEndsTheRunWithExitCodeZero
 
 TEST_F(ScriptPostTest, EndingTheRunWhileRequestsRunDoesNotWaitForThem) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    Gate gate;
-    server.Server.Post(".*", [&](const httplib::Request&, httplib::Response&) { gate.Wait(); });
+    server.Server.Post(".*", [this](const httplib::Request&, httplib::Response&) { server.Stall.Wait(); });
     StartServer();
     EXPECT_EXIT(
         {
@@ -236,12 +235,10 @@ TEST_F(ScriptPostTest, EndingTheRunWhileRequestsRunDoesNotWaitForThem) {
             ShutDown(0);
         },
         ::testing::ExitedWithCode(0), "");
-    gate.Open();
 }
 
 TEST_F(ScriptPostTest, AbandonedRequestsNeverReachTheScripts) {
-    Gate gate;
-    server.Server.Post(".*", [&](const httplib::Request&, httplib::Response&) { gate.Wait(); });
+    server.Server.Post(".*", [this](const httplib::Request&, httplib::Response&) { server.Stall.Wait(); });
     StartServer();
     Run("PostUrl('onAnswer', 'onError', '127.0.0.1', 'stalled', 'x')");
     ::setenv("BRIM_HTTP_PORT", std::to_string(ClosedPort()).c_str(), 1);
@@ -250,7 +247,6 @@ TEST_F(ScriptPostTest, AbandonedRequestsNeverReachTheScripts) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     TBrimConnect::AbandonAll();
     WaitForAll();
-    gate.Open();
     EXPECT_EQ(Got(), "");
 }
 
