@@ -9,6 +9,7 @@
 #include "render/GroupState.h"
 #include "render/PictureKeys.h"
 #include "render/ScriptNumbers.h"
+#include "render/TextureLoading.h"
 #include "scripting/ScriptArgs.h"
 #include "shell/GameClock.h"
 #include "shell/MainForm.h"
@@ -148,17 +149,14 @@ std::string_view DrawnName(const TPictureList& pictures, std::string_view name) 
         size = pictures.size();
     }
     if (!aliases) return name;
-    const tTexSurface* picture = nullptr;
-    if (auto found = positions.find(name); found != positions.end() && pictures[found->second].Name == name) {
-        picture = &pictures[found->second];
-    } else {
-        auto record = std::find_if(pictures.begin(), pictures.end(),
-                                   [&](const tTexSurface& candidate) { return candidate.Name == name; });
-        if (record != pictures.end()) picture = &*record;
-    }
-    if (picture && picture->Link >= 0 && size_t(picture->Link) < pictures.size())
-        return pictures[size_t(picture->Link)].Name;
-    return name;
+    int32_t record = -1;
+    if (auto found = positions.find(name); found != positions.end() && pictures[found->second].Name == name)
+        record = int32_t(found->second);
+    else
+        record = FindPicture(pictures, name);
+    if (record < 0) return name;
+    const int32_t link = pictures[size_t(record)].Link;
+    return link >= 0 && size_t(link) < pictures.size() ? std::string_view(pictures[size_t(link)].Name) : name;
 }
 
 // An alpha of the scripts times the group alpha, rounded (halves to even), low 8 bits.

@@ -16,12 +16,6 @@ void RunLoadingFrame() {
     if (LoadingFrameStep) LoadingFrameStep();
 }
 
-int32_t FindPicture(const TPictureList& pictures, std::string_view name) {
-    for (size_t i = 0; i < pictures.size(); ++i)
-        if (pictures[i].Name == name) return int32_t(i);
-    return -1;
-}
-
 // Each item cut at its first full stop: a texture named with or without its extension is the same texture.
 std::vector<std::string> TextureNames(std::string_view list) {
     std::vector<std::string> names = SplitList(list);
@@ -39,6 +33,12 @@ int32_t Percentage(size_t done, size_t count) {
 }
 
 } // namespace
+
+int32_t FindPicture(const TPictureList& pictures, std::string_view name) {
+    for (size_t i = 0; i < pictures.size(); ++i)
+        if (pictures[i].Name == name) return int32_t(i);
+    return -1;
+}
 
 std::vector<std::string> SplitList(std::string_view list) {
     std::vector<std::string> items;

@@ -14,17 +14,16 @@ inline int ArgCount(lua_State* L) {
     return LuaApi.lua_gettop(L);
 }
 
-// The argument as bytes up to its first zero byte: a number reads as its Lua text form; nil, a boolean, a
-// table or a missing argument reads as the empty text.
-inline std::string ArgText(lua_State* L, int i) {
-    const char* text = lua_tostring(L, i);
-    return text ? std::string(text) : std::string();
-}
-
-// The same bytes in place, valid while the argument stays on the stack.
+// The argument as bytes up to its first zero byte, in place, valid while the argument stays on the stack: a
+// number reads as its Lua text form; nil, a boolean, a table or a missing argument reads as the empty text.
 inline std::string_view ArgTextView(lua_State* L, int i) {
     const char* text = lua_tostring(L, i);
     return text ? std::string_view(text) : std::string_view();
+}
+
+// The same bytes as a text of its own.
+inline std::string ArgText(lua_State* L, int i) {
+    return std::string(ArgTextView(L, i));
 }
 
 // 0 for a missing or non-numeric argument.

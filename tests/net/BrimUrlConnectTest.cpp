@@ -4,11 +4,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "LocalServer.h"
+#include "WaitForRequests.h"
 #include "net/BrimUrlConnect.h"
 #include "platform/MainThreadCalls.h"
 
@@ -41,16 +41,6 @@ protected:
         TBrimConnect::Start(
             [this](const std::string& name, const std::string& text) { delivered.emplace_back(name, text); },
             success, error, host, path, std::move(bodyLines), get);
-    }
-
-    // Runs completions, as the frame loop does between frames, until no request is left.
-    static void WaitForAll() {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (TBrimConnect::RunningCount() > 0) {
-            platform::RunPendingCompletions();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            if (std::chrono::steady_clock::now() > deadline) FAIL() << "requests still running";
-        }
     }
 
     NoProxy noProxy;

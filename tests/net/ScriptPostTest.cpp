@@ -9,6 +9,7 @@
 
 #include "../scripting/ScriptTestSupport.h"
 #include "LocalServer.h"
+#include "WaitForRequests.h"
 #include "foundation/BrimLogEngine.h"
 #include "foundation/Shutdown.h"
 #include "net/BrimUrlConnect.h"
@@ -85,15 +86,6 @@ protected:
         return value;
     }
     std::string Got() { return Text("table.concat(got, '|')"); }
-
-    static void WaitForAll() {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (TBrimConnect::RunningCount() > 0) {
-            platform::RunPendingCompletions();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            if (std::chrono::steady_clock::now() > deadline) FAIL() << "requests still running";
-        }
-    }
 
     // The log line holding the text, or the empty text.
     std::string LogLineWith(const std::string& text) {

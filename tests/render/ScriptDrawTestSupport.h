@@ -1,22 +1,20 @@
 #pragma once
 
-#include "RenderTestSupport.h"
+#include "ScriptEngineTest.h"
 
 #include "render/GroupState.h"
-#include "scripting/Lua.h"
-#include "shell/MainForm.h"
 
-// A main form with a 320 × 200 windowed surface engine on the offscreen window, published to a script host of
-// each runtime, and a frame begun and cleared to black. The atlas "atlas.png" (64 × 64) holds:
+// The script engine test's form and host, with a frame begun and cleared to black. The atlas "atlas.png" (64
+// × 64) holds:
 // - "pic.png" at (0, 0), 16 × 16: white, its top-left 8 × 8 texels red;
 // - "probe.png" at (32, 0), 8 × 8: transparent but for texel (0, 0) of alpha 102 and (1, 0) of alpha 103;
 // - "rot.png" at (48, 0), 8 × 4, stored turned: transparent but for texel (7, 1), opaque.
 // "pic.png" is in the picture list, and "alias.png" stands for it.
-class ScriptDrawTest : public ScriptRuntimeTest {
+class ScriptDrawTest : public ScriptEngineTest {
 protected:
     void SetUp() override {
-        ScriptRuntimeTest::SetUp();
-        std::filesystem::create_directories(root / "data" / "Textures");
+        ScriptEngineTest::SetUp();
+        if (HasFatalFailure()) return;
         std::filesystem::create_directories(root / "Splash");
         platform::RgbaImage atlas = SolidImage(64, 64, {0, 0, 0, 0});
         for (int y = 0; y < 16; ++y)
@@ -31,10 +29,6 @@ protected:
         Groups.clear();
         ClipRects.clear();
         ResetGroupState();
-        form.SurfaceEngine =
-            std::make_unique<TBrimSurfaceEngine3D>(0, 0, false, 0, 0, 320, 200, form.DataDir);
-        bool windowed = false;
-        ASSERT_EQ(Engine().InitD3D(OffscreenWindow(), 320, 200, windowed), 0);
         Engine().WindowSizeCopy = {320, 200};
         Engine().CreateSufaceFromTexture("pic.png", "atlas.png", false, FormatKeep, false, true,
                                          {0, 0, 16, 16});
@@ -50,17 +44,13 @@ protected:
         picture.Name = "alias.png";
         picture.Link = 0;
         form.PictureList.push_back(picture);
-        host = std::make_unique<TLua>(false);
-        host->PublishObjectMethods(form);
         BeginFrame();
     }
     void TearDown() override {
-        host.reset();
-        form.SurfaceEngine.reset();
+        ScriptEngineTest::TearDown();
         Groups.clear();
         ClipRects.clear();
         ResetGroupState();
-        ScriptRuntimeTest::TearDown();
     }
 
     static void Set(platform::RgbaImage& image, int x, int y, std::array<uint8_t, 4> rgba) {
@@ -72,13 +62,4 @@ protected:
     }
     platform::RgbaImage Frame() { return Engine().Device->ReadFrame(); }
     Rgb Pixel(int x, int y) { return PixelAt(Frame(), x, y); }
-
-    void Run(const std::string& text) {
-        ASSERT_EQ(host->RunText(text), 0) << lua_tostring(host->State(), -1);
-    }
-    std::string Global(const char* name) { return GlobalAsText(host->State(), name); }
-    TBrimSurfaceEngine3D& Engine() { return *form.SurfaceEngine; }
-
-    TMainForm form;
-    std::unique_ptr<TLua> host;
 };

@@ -1,24 +1,17 @@
-#include "RenderTestSupport.h"
+#include "ScriptEngineTest.h"
 
 #include "render/TextureLoading.h"
-#include "scripting/Lua.h"
-#include "shell/MainForm.h"
 
 namespace {
 
-// A main form with a surface engine on the offscreen window, two pictures of "atlas" in its list, published
-// to a script host of each runtime.
-class ScriptTexturesTest : public ScriptRuntimeTest {
+// The script engine test's form and host, with two pictures of a red "atlas" in the form's list.
+class ScriptTexturesTest : public ScriptEngineTest {
 protected:
     void SetUp() override {
-        ScriptRuntimeTest::SetUp();
-        std::filesystem::create_directories(root / "data" / "Textures");
+        ScriptEngineTest::SetUp();
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(platform::SavePng(SolidImage(32, 32, {255, 0, 0, 255}),
                                       (root / "data/Textures/atlas.png").string()));
-        form.SurfaceEngine =
-            std::make_unique<TBrimSurfaceEngine3D>(0, 0, false, 0, 0, 320, 200, form.DataDir);
-        bool windowed = false;
-        ASSERT_EQ(form.SurfaceEngine->InitD3D(OffscreenWindow(), 320, 200, windowed), 0);
         for (const char* name : {"a.png", "b.png"}) {
             tTexSurface picture;
             picture.Name = name;
@@ -26,22 +19,7 @@ protected:
             picture.Width = picture.Height = 16;
             form.PictureList.push_back(picture);
         }
-        host = std::make_unique<TLua>(false);
-        host->PublishObjectMethods(form);
     }
-    void TearDown() override {
-        host.reset();
-        form.SurfaceEngine.reset();
-        ScriptRuntimeTest::TearDown();
-    }
-    void Run(const std::string& text) {
-        ASSERT_EQ(host->RunText(text), 0) << lua_tostring(host->State(), -1);
-    }
-    std::string Global(const char* name) { return GlobalAsText(host->State(), name); }
-    TBrimSurfaceEngine3D& Engine() { return *form.SurfaceEngine; }
-
-    TMainForm form;
-    std::unique_ptr<TLua> host;
 };
 
 } // namespace
