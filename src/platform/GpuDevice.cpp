@@ -81,6 +81,42 @@ template <class T> struct TBatchArray {
     void Clear() { Count = 0; }
 };
 
+struct TextureInfo {
+    int Width, Height;
+    GpuTextureFormat Format;
+};
+
+// The device's textures by name. A frame's pictures come from a few atlases, so the texture found last is
+// tried first: most look-ups then skip the hash table.
+class TTextureTable {
+public:
+    const TextureInfo* Find(GLuint name) const {
+        if (Recent && RecentName == name) return Recent;
+        auto found = Table.find(name);
+        if (found == Table.end()) return nullptr;
+        RecentName = name;
+        Recent = &found->second;
+        return Recent;
+    }
+    // Entries stay where they are as others come and go, so the remembered one stays valid until erased.
+    void Add(GLuint name, const TextureInfo& info) { Table[name] = info; }
+    void Erase(GLuint name) {
+        Table.erase(name);
+        if (RecentName == name) Recent = nullptr;
+    }
+    void Clear() {
+        Table.clear();
+        Recent = nullptr;
+    }
+    auto begin() const { return Table.begin(); }
+    auto end() const { return Table.end(); }
+
+private:
+    std::unordered_map<GLuint, TextureInfo> Table;
+    mutable GLuint RecentName = 0;
+    mutable const TextureInfo* Recent = nullptr;
+};
+
 } // namespace
 
 struct GpuDevice::Resources {
@@ -91,11 +127,7 @@ struct GpuDevice::Resources {
     GLuint VertexArray = 0, VertexBuffer = 0, IndexBuffer = 0;
     GLuint Samplers[2] = {}; // nearest, linear
     GLuint Framebuffer = 0, ColourTexture = 0;
-    struct TextureInfo {
-        int Width, Height;
-        GpuTextureFormat Format;
-    };
-    std::unordered_map<GLuint, TextureInfo> Textures;
+    TTextureTable Textures;
 
     TBatchArray<GpuVertex> Pending;
     TBatchArray<uint32_t> PendingIndices;
@@ -263,7 +295,7 @@ void GpuDevice::DestroyContext() {
     SDL_GL_MakeCurrent(Window, Gl->Context);
     for (auto& [name, info] : Gl->Textures)
         glDeleteTextures(1, &name);
-    Gl->Textures.clear();
+    Gl->Textures.Clear();
     glDeleteFramebuffers(1, &Gl->Framebuffer);
     glDeleteTextures(1, &Gl->ColourTexture);
     glDeleteSamplers(2, Gl->Samplers);
@@ -388,18 +420,19 @@ void GpuDevice::AppendVertices(std::span<const GpuVertex> vertices, GpuPrimitive
     const bool lines = primitive == GpuPrimitive::LineStrip;
     const uint32_t segments = lines ? (n > 1 ? n - 1 : 0) : (n > 2 ? n - 2 : 0);
     uint32_t* index = Gl->PendingIndices.Append(size_t(segments) * (lines ? 2 : 3));
-    for (uint32_t i = 0; i < segments; ++i) {
-        switch (primitive) {
-        case GpuPrimitive::TriangleStrip:
+    switch (primitive) {
+    case GpuPrimitive::TriangleStrip:
+        for (uint32_t i = 0; i < segments; ++i)
             *index++ = base + i, *index++ = base + i + 1, *index++ = base + i + 2;
-            break;
-        case GpuPrimitive::TriangleFan:
+        break;
+    case GpuPrimitive::TriangleFan:
+        for (uint32_t i = 0; i < segments; ++i)
             *index++ = base, *index++ = base + i + 1, *index++ = base + i + 2;
-            break;
-        case GpuPrimitive::LineStrip:
+        break;
+    case GpuPrimitive::LineStrip:
+        for (uint32_t i = 0; i < segments; ++i)
             *index++ = base + i, *index++ = base + i + 1;
-            break;
-        }
+        break;
     }
 }
 
@@ -426,7 +459,7 @@ void GpuDevice::ApplyState(const DrawState& state) {
     } else {
         glDisable(GL_SCISSOR_TEST);
     }
-    bool textured = state.texture != 0 && Gl->Textures.contains(state.texture);
+    bool textured = state.texture != 0 && Gl->Textures.Find(state.texture);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, textured ? state.texture : 0);
     glBindSampler(0, Gl->Samplers[state.filter == GpuFilter::Linear ? 1 : 0]);
@@ -489,36 +522,35 @@ GpuTextureId GpuDevice::CreateTexture(const RgbaImage& image, GpuTextureFormat f
         glDeleteTextures(1, &name);
         return 0;
     }
-    Gl->Textures[name] = {image.width, image.height, format};
+    Gl->Textures.Add(name, {image.width, image.height, format});
     return name;
 }
 
 void GpuDevice::ReleaseTexture(GpuTextureId texture) {
-    auto found = Gl->Textures.find(texture);
-    if (found == Gl->Textures.end()) return;
+    if (!Gl->Textures.Find(texture)) return;
     if (Gl->PendingState.texture == texture) Flush();
     SDL_GL_MakeCurrent(Window, Gl->Context);
-    glDeleteTextures(1, &found->first);
-    Gl->Textures.erase(found);
+    glDeleteTextures(1, &texture);
+    Gl->Textures.Erase(texture);
 }
 
 std::pair<int, int> GpuDevice::TextureSize(GpuTextureId texture) const {
-    auto found = Gl->Textures.find(texture);
-    if (found == Gl->Textures.end()) return {0, 0};
-    return {found->second.Width, found->second.Height};
+    const TextureInfo* found = Gl->Textures.Find(texture);
+    if (!found) return {0, 0};
+    return {found->Width, found->Height};
 }
 
 std::optional<GpuTextureFormat> GpuDevice::TextureFormat(GpuTextureId texture) const {
-    auto found = Gl->Textures.find(texture);
-    if (found == Gl->Textures.end()) return std::nullopt;
-    return found->second.Format;
+    const TextureInfo* found = Gl->Textures.Find(texture);
+    if (!found) return std::nullopt;
+    return found->Format;
 }
 
 std::optional<RgbaImage> GpuDevice::ReadTexture(GpuTextureId texture) {
-    auto found = Gl->Textures.find(texture);
-    if (found == Gl->Textures.end()) return std::nullopt;
+    const TextureInfo* found = Gl->Textures.Find(texture);
+    if (!found) return std::nullopt;
     SDL_GL_MakeCurrent(Window, Gl->Context);
-    RgbaImage image{found->second.Width, found->second.Height, {}};
+    RgbaImage image{found->Width, found->Height, {}};
     image.pixels.resize(size_t(image.width) * size_t(image.height) * 4);
     glBindTexture(GL_TEXTURE_2D, texture);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);

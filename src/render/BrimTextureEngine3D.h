@@ -65,7 +65,7 @@ struct TBrimSurface {
     // same way keeps them.
     struct TVertexInputs {
         uint8_t Alpha, ColourPower;
-        std::array<uint8_t, 3> ColourBytes;
+        uint32_t Colour; // the colour bytes, the first lowest
         int32_t TextureWidth, TextureHeight;
         bool operator==(const TVertexInputs&) const = default;
     };

@@ -116,7 +116,9 @@ bool TBrimSurfaceEngine3D::SetVBForSurfaces(int32_t index, const TSubRect& subRe
     if (tw == 0 || th == 0) tw = th = 1;
     texture.Width = tw;
     texture.Height = th;
-    const TBrimSurface::TVertexInputs inputs{s.Alpha, s.ColourPower, s.ColourBytes, tw, th};
+    const auto& bytes = s.ColourBytes;
+    const TBrimSurface::TVertexInputs inputs{s.Alpha, s.ColourPower,
+                                             uint32_t(bytes[0] | bytes[1] << 8 | bytes[2] << 16), tw, th};
     if (!subRect && s.VerticesValid && s.WholePictureInputs == inputs) return true;
     int intensity = s.ColourPower > 0 ? s.ColourPower : 255;
 

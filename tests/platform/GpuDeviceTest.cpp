@@ -231,9 +231,14 @@ TEST_F(GpuDeviceTest, TexturesReadBackInTheirOwnPrecision) {
     EXPECT_EQ(Device->ReadTexture(full)->pixels, pixels.pixels);
     EXPECT_EQ(Device->ReadTexture(four)->pixels, (std::vector<uint8_t>{255, 136, 0, 255, 17, 34, 51, 0}));
     EXPECT_EQ(Device->TextureFormat(four), GpuTextureFormat::A4R4G4B4);
+    // Released right after a look-up, and its name possibly given again to a texture of another size.
+    EXPECT_EQ(Device->TextureSize(full), std::make_pair(2, 1));
     Device->ReleaseTexture(full);
     EXPECT_EQ(Device->TextureSize(full), std::make_pair(0, 0));
     EXPECT_FALSE(Device->ReadTexture(full).has_value());
+    GpuTextureId wider = Device->CreateTexture(RgbaImage{3, 1, std::vector<uint8_t>(12, 255)},
+                                               GpuTextureFormat::RGBA8);
+    EXPECT_EQ(Device->TextureSize(wider), std::make_pair(3, 1));
     EXPECT_EQ(Device->CreateTexture(RgbaImage{0, 0, {}}, GpuTextureFormat::RGBA8), 0u);
 }
 
