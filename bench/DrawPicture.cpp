@@ -1,9 +1,9 @@
 // DrawPicture called from Lua with 10 key/value pairs, 10,000 times per frame, on the offscreen driver's
-// OpenGL device, against the floor of an empty Lua C function taking the same 20 arguments. The calls fill
-// the device's batch; the frame's flush hands it to the driver, whose software rasteriser (llvmpipe) does a
-// GPU's work on the CPU. BM_DrawPicture leaves that flush out of the timing and waits for the rasteriser to
-// finish before the next frame's calls, so that they do not share the two processors with it;
-// BM_DrawPictureAndFlush keeps the flush in.
+// OpenGL device, against the floor of an empty Lua C function taking the same 20 arguments, and against a C
+// function that only reads those arguments. The calls fill the device's batch; the frame's flush hands it to
+// the driver, whose software rasteriser (llvmpipe) does a GPU's work on the CPU. BM_DrawPicture leaves that
+// flush out of the timing and waits for the rasteriser to finish before the next frame's calls, so that they
+// do not share the two processors with it; BM_DrawPictureAndFlush keeps the flush in.
 
 #include <benchmark/benchmark.h>
 
@@ -27,6 +27,19 @@ const char* const Runtimes[] = {"liblua5.1.so.0", "libluajit-5.1.so.2"};
 constexpr int CallsPerFrame = 10000;
 
 int Empty(lua_State*) {
+    return 0;
+}
+
+// Reads the ten keys as texts and the ten values as numbers through the runtime's C API, and nothing more:
+// the part of DrawPicture's cost that no code of ours can take away.
+int ReadArguments(lua_State* L) {
+    double sum = 0;
+    for (int i = 1; i < 20; i += 2) {
+        size_t length = 0;
+        sum += double(LuaApi.lua_tolstring(L, i, &length) != nullptr) + double(length);
+        sum += LuaApi.lua_tonumber(L, i + 1);
+    }
+    benchmark::DoNotOptimize(sum);
     return 0;
 }
 
@@ -62,6 +75,8 @@ struct TBenchGame {
         lua_State* L = host->State();
         LuaApi.lua_pushcclosure(L, Empty, 0);
         LuaApi.lua_setfield(L, LUA_GLOBALSINDEX, "Empty");
+        LuaApi.lua_pushcclosure(L, ReadArguments, 0);
+        LuaApi.lua_setfield(L, LUA_GLOBALSINDEX, "ReadArguments");
         host->RunText("function frame(f, n) for i = 1, n do f('src', 'pic.png', 'x', i % 900, 'y', 300, "
                       "'alpha', 200, 'angle', 0.5, 'scalex', 1.5, 'scaley', 1.5, 'color', 0xFFCC88, "
                       "'transx', 2, 'transy', 2) end end");
@@ -108,6 +123,9 @@ void Frames(benchmark::State& state, const char* function, bool timeFlush) {
 void BM_EmptyCFunction(benchmark::State& state) {
     Frames(state, "Empty", false);
 }
+void BM_ReadArguments(benchmark::State& state) {
+    Frames(state, "ReadArguments", false);
+}
 void BM_DrawPicture(benchmark::State& state) {
     Frames(state, "DrawPicture", false);
 }
@@ -118,5 +136,6 @@ void BM_DrawPictureAndFlush(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_EmptyCFunction)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadArguments)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawPicture)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawPictureAndFlush)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
