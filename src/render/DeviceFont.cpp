@@ -50,18 +50,20 @@ const TDeviceFont::TTextTexture* TDeviceFont::Find(std::string_view text) {
     if (!image) return nullptr;
     platform::GpuTextureId texture = Device.CreateTexture(*image, platform::GpuTextureFormat::RGBA8);
     if (texture == 0) return nullptr;
-    Kept.push_front({std::string(text), texture, image->width, image->height});
+    const size_t bytes = size_t(image->width) * size_t(image->height) * 4;
+    Kept.push_front({std::string(text), texture, image->width, image->height,
+                     (bytes + PageBytes - 1) / PageBytes * PageBytes});
     Index.emplace(Kept.front().Text, Kept.begin());
-    KeptTexels += size_t(image->width) * size_t(image->height);
+    KeptBytes += Kept.front().Bytes;
     Trim();
     return &Kept.front();
 }
 
 void TDeviceFont::Trim() {
     // The text just made stays, whatever its size.
-    while (Kept.size() > 1 && (Kept.size() > MaxTexts || KeptTexels > MaxTexels)) {
+    while (Kept.size() > 1 && KeptBytes > MaxTextureBytes) {
         const TTextTexture& oldest = Kept.back();
-        KeptTexels -= size_t(oldest.Width) * size_t(oldest.Height);
+        KeptBytes -= oldest.Bytes;
         Device.ReleaseTexture(oldest.Texture);
         Index.erase(oldest.Text);
         Kept.pop_back();

@@ -31,15 +31,17 @@ uint32_t PackColourFractions(double alpha, double red, double green, double blue
 
 // The system's bold sans face at line height 20 on one device. Each text becomes a texture once and is kept
 // while it is drawn, so a text drawn every frame is rasterised once; the colour is applied when drawing, so
-// one texture serves every colour of its text. The least recently drawn texts are dropped beyond a count and
-// a size in texels.
+// one texture serves every colour of its text. The least recently drawn texts are dropped when their textures
+// take more than a budget of memory, however many texts that is: a scoreboard of hundreds of labels drawn
+// every frame is rasterised once.
 class TDeviceFont {
 public:
     static constexpr int Height = 20;
     // Texts are cut to this many pixels across and down.
     static constexpr int MaxSide = 4096;
-    static constexpr size_t MaxTexts = 256;
-    static constexpr size_t MaxTexels = size_t(16) << 20;
+    // Bytes of the kept textures, each counted in whole pages of memory as a driver places it.
+    static constexpr size_t MaxTextureBytes = size_t(32) << 20;
+    static constexpr size_t PageBytes = 4096;
 
     // None when the system has no usable face (the reason is in platform::SystemFont::LastError()).
     static std::unique_ptr<TDeviceFont> Create(platform::GpuDevice& device);
@@ -56,12 +58,15 @@ public:
     // How many texts have been rasterised since creation, and how many are kept now.
     size_t TextsRasterised() const { return Rasterised; }
     size_t TextsKept() const { return Kept.size(); }
+    // Bytes of the kept textures, as counted against MaxTextureBytes.
+    size_t KeptTextureBytes() const { return KeptBytes; }
 
 private:
     struct TTextTexture {
         std::string Text;
         platform::GpuTextureId Texture = 0;
         int Width = 0, Height = 0;
+        size_t Bytes = 0;
     };
 
     TDeviceFont(platform::GpuDevice& device, std::unique_ptr<platform::SystemFont> face);
@@ -74,6 +79,6 @@ private:
     // Most recently drawn first.
     std::list<TTextTexture> Kept;
     std::unordered_map<std::string_view, std::list<TTextTexture>::iterator> Index;
-    size_t KeptTexels = 0;
+    size_t KeptBytes = 0;
     size_t Rasterised = 0;
 };

@@ -93,16 +93,48 @@ TEST_F(DeviceFontTest, ATextIsRasterisedOnceWhateverItsColour) {
     EXPECT_EQ(engine->Font->TextsKept(), 2u);
 }
 
-TEST_F(DeviceFontTest, KeepsABoundedNumberOfTexts) {
-    for (size_t i = 0; i < TDeviceFont::MaxTexts + 20; ++i)
-        engine->DrawFontText(std::to_string(i), 0xFFFFFFFF, 0, 0);
-    EXPECT_EQ(engine->Font->TextsKept(), TDeviceFont::MaxTexts);
-    // The most recent texts stay; the oldest was dropped and is made again.
+TEST_F(DeviceFontTest, HundredsOfTextsDrawnEveryFrameAreRasterisedOnce) {
+    for (int frame = 0; frame < 3; ++frame)
+        for (int i = 0; i < 400; ++i)
+            engine->DrawFontText("Player " + std::to_string(i) + ": " + std::to_string(i * 1000), 0xFFFFFFFF,
+                                 i % 8 * 40, i % 10 * 20);
+    EXPECT_EQ(engine->Font->TextsRasterised(), 400u);
+    EXPECT_EQ(engine->Font->TextsKept(), 400u);
+}
+
+// A text as wide as a texture may be: each one takes a large part of the budget.
+std::string WideText(size_t i) {
+    return std::to_string(i) + std::string(400, 'W');
+}
+
+TEST_F(DeviceFontTest, KeepsABoundedAmountOfTextureMemory) {
+    size_t drawn = 0;
+    while (engine->Font->TextsKept() == drawn) {
+        ASSERT_LT(drawn, 1000u);
+        engine->DrawFontText(WideText(drawn++), 0xFFFFFFFF, 0, 0);
+        ASSERT_LE(engine->Font->KeptTextureBytes(), TDeviceFont::MaxTextureBytes);
+    }
+    // The text that did not fit pushed out the oldest one only.
+    EXPECT_EQ(engine->Font->TextsKept(), drawn - 1);
+    EXPECT_GT(engine->Font->KeptTextureBytes(), TDeviceFont::MaxTextureBytes * 9 / 10);
     const size_t made = engine->Font->TextsRasterised();
-    engine->DrawFontText(std::to_string(TDeviceFont::MaxTexts + 19), 0xFFFFFFFF, 0, 0);
+    engine->DrawFontText(WideText(drawn - 1), 0xFFFFFFFF, 0, 0);
+    engine->DrawFontText(WideText(1), 0xFFFFFFFF, 0, 0);
     EXPECT_EQ(engine->Font->TextsRasterised(), made);
-    engine->DrawFontText("0", 0xFFFFFFFF, 0, 0);
+    engine->DrawFontText(WideText(0), 0xFFFFFFFF, 0, 0);
     EXPECT_EQ(engine->Font->TextsRasterised(), made + 1);
+}
+
+TEST_F(DeviceFontTest, ATextMadeAgainAfterBeingDroppedLooksTheSame) {
+    engine->DrawFontText("Score: 100", 0x80FF8000, 10, 20);
+    const platform::RgbaImage first = Frame();
+    for (size_t i = 0; engine->Font->TextsRasterised() == engine->Font->TextsKept(); ++i)
+        engine->DrawFontText(WideText(i), 0xFFFFFFFF, 0, 0);
+    BeginFrame();
+    const size_t made = engine->Font->TextsRasterised();
+    engine->DrawFontText("Score: 100", 0x80FF8000, 10, 20);
+    EXPECT_EQ(engine->Font->TextsRasterised(), made + 1);
+    EXPECT_EQ(Frame().pixels, first.pixels);
 }
 
 TEST_F(DeviceFontTest, Windows1252TextShowsItsAccentedLetters) {

@@ -1,0 +1,63 @@
+#pragma once
+
+// The setting of the benchmarks that call script functions as a game does: a game folder in a temporary
+// folder as the current folder, a windowed 1024 × 768 surface engine on the offscreen window, and the main
+// form published to a host of the system's Lua 5.1 runtime.
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include <unistd.h>
+
+#include "../tests/platform/OffscreenWindow.h"
+#include "foundation/BrimLogEngine.h"
+#include "render/BrimTextureEngine3D.h"
+#include "scripting/Lua.h"
+#include "shell/MainForm.h"
+
+struct TScriptBenchGame {
+    explicit TScriptBenchGame(const std::string& name) {
+        folder = std::filesystem::temp_directory_path() /
+                 ("brim-bench-" + name + "-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder / "data" / "Textures");
+        std::filesystem::current_path(folder);
+        if (!LogEngine) StartLogEngine(folder.string() + "/");
+        if (!OffscreenWindow()) throw std::runtime_error("no offscreen window");
+        form.SurfaceEngine =
+            std::make_unique<TBrimSurfaceEngine3D>(0, 0, false, 0, 0, 1024, 768, form.DataDir);
+        bool windowed = false;
+        if (form.SurfaceEngine->InitD3D(OffscreenWindow(), 1024, 768, windowed) != 0)
+            throw std::runtime_error("no device");
+        if (BindScriptRuntime("liblua5.1.so.0") <= 0) throw std::runtime_error("cannot bind Lua 5.1");
+        host = std::make_unique<TLua>(false);
+        host->PublishObjectMethods(form);
+    }
+    ~TScriptBenchGame() {
+        host.reset();
+        form.SurfaceEngine.reset();
+        std::error_code ignored;
+        std::filesystem::current_path(folder.parent_path());
+        std::filesystem::remove_all(folder, ignored);
+    }
+    TScriptBenchGame(const TScriptBenchGame&) = delete;
+    TScriptBenchGame& operator=(const TScriptBenchGame&) = delete;
+
+    TBrimSurfaceEngine3D& Engine() { return *form.SurfaceEngine; }
+
+    void Run(const std::string& text) {
+        if (host->RunText(text) != 0) throw std::runtime_error(lua_tostring(host->State(), -1));
+    }
+    // Seconds the script text takes to run.
+    double Seconds(const std::string& text) {
+        const auto start = std::chrono::steady_clock::now();
+        Run(text);
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+
+    std::filesystem::path folder;
+    TMainForm form;
+    std::unique_ptr<TLua> host;
+};
