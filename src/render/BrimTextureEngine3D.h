@@ -13,6 +13,7 @@
 #include "platform/DisplayModes.h"
 #include "platform/GpuDevice.h"
 #include "render/DeviceFont.h"
+#include "render/LineCache.h"
 
 // The sprite renderer: the graphics device, the display modes, and the textures (image files on the device),
 // the surfaces (named rectangles of a texture, the pictures the scripts draw) and the cached lines and
@@ -74,15 +75,6 @@ struct TBrimSurface {
     bool Rotated = false;
     // Scale of the drawing context at the last draw.
     double ContextScaleX = 1, ContextScaleY = 1;
-};
-
-// One cached line (2 vertices) or filled rectangle (4 vertices).
-struct TLine {
-    double X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
-    uint8_t Alpha = 0;
-    uint32_t Colour = 0;
-    std::array<TEngineVertex, 4> Vertices{};
-    bool Filled = false;
 };
 
 // One triangle, alive for one draw.
@@ -159,8 +151,9 @@ public:
                        double x3, double y3, bool filled, uint8_t alpha2, uint8_t alpha3, uint32_t colour2,
                        uint32_t colour3, const std::string& pictureName, double tu1, double tv1, double tu2,
                        double tv2, double tu3, double tv3, int32_t blendMode);
+    // The cached line's position, -1 when there is none; a line found is kept as the most recently drawn.
     int32_t FindLineBuffer(uint8_t alpha, uint32_t colour, double x1, double y1, double x2, double y2,
-                           bool filled) const;
+                           bool filled);
     int32_t CreateLineBuffer(uint8_t alpha, uint32_t colour, double x1, double y1, double x2, double y2,
                              bool filled);
     int32_t CreateTriangleBuffer(const TTriangle& corners, const std::string& pictureName,
@@ -181,7 +174,7 @@ public:
     TSize GameSize;
     TSize InitSize;
     std::vector<TTriangle> Triangles;
-    std::vector<TLine> Lines;
+    TLineCache Lines;
     std::vector<TBrimSurface> Surfaces;
     std::vector<TTexture> Textures;
     int32_t ScreenWidth = 0, ScreenHeight = 0;

@@ -214,14 +214,8 @@ void TBrimSurfaceEngine3D::RenderSurface(int32_t index, uint32_t colour, double 
 }
 
 int32_t TBrimSurfaceEngine3D::FindLineBuffer(uint8_t alpha, uint32_t colour, double x1, double y1, double x2,
-                                             double y2, bool filled) const {
-    for (size_t i = 0; i < Lines.size(); ++i) {
-        const TLine& line = Lines[i];
-        if (line.X1 == x1 && line.Y1 == y1 && line.X2 == x2 && line.Y2 == y2 && line.Alpha == alpha &&
-            line.Colour == colour && line.Filled == filled)
-            return int32_t(i);
-    }
-    return -1;
+                                             double y2, bool filled) {
+    return Lines.Find({x1, y1, x2, y2, alpha, colour, {}, filled});
 }
 
 int32_t TBrimSurfaceEngine3D::CreateLineBuffer(uint8_t alpha, uint32_t colour, double x1, double y1,
@@ -233,8 +227,7 @@ int32_t TBrimSurfaceEngine3D::CreateLineBuffer(uint8_t alpha, uint32_t colour, d
         line.Vertices = {{{fx1, fy1, 1, c}, {fx2, fy1, 1, c}, {fx2, fy2, 1, c}, {fx1, fy2, 1, c}}};
     else
         line.Vertices = {{{fx1, fy1, 1, c}, {fx2, fy2, 1, c}}};
-    Lines.push_back(line);
-    return int32_t(Lines.size() - 1);
+    return Lines.Add(line);
 }
 
 int32_t TBrimSurfaceEngine3D::PaintLine(uint8_t alpha, uint32_t colour, double x1, double y1, double x2,

@@ -212,6 +212,26 @@ TEST_F(SpriteDrawingTest, FilledRectanglesAreCachedByTheirParameters) {
     EXPECT_EQ(PixelAt(frame, 100, 102), (Rgb{0, 0, 0}));
 }
 
+TEST_F(SpriteDrawingTest, RectanglesMovingEveryFrameKeepTheCacheBoundedAndDrawTheSame) {
+    engine->PaintLine(200, 0xFF8800, 10, 10, 50, 30, true);
+    engine->PaintLine(255, 0x00FF00, 0, 100, 200, 100, false);
+    const platform::RgbaImage first = Frame();
+    for (size_t frame = 0; frame < 3; ++frame)
+        for (size_t i = 0; i < TLineCache::Capacity / 2; ++i)
+            engine->PaintLine(255, 0xFFFFFF, double(frame * 10000 + i), 300, double(frame * 10000 + i) + 4,
+                              304, true);
+    EXPECT_EQ(engine->Lines.size(), TLineCache::Capacity);
+    EXPECT_EQ(engine->FindLineBuffer(200, 0xFF8800, 10, 10, 50, 30, true), -1);
+    // Made again after they were dropped, and then found in the cache: the same pixels.
+    for (int pass = 0; pass < 2; ++pass) {
+        BeginFrame();
+        engine->PaintLine(200, 0xFF8800, 10, 10, 50, 30, true);
+        engine->PaintLine(255, 0x00FF00, 0, 100, 200, 100, false);
+        EXPECT_EQ(Frame().pixels, first.pixels) << pass;
+    }
+    EXPECT_EQ(engine->Lines.size(), TLineCache::Capacity);
+}
+
 // Lines scale about a group's pivot before the group's translation.
 TEST_F(SpriteDrawingTest, LinesUseTheGroupPivot) {
     Groups.push_back({"g", 10, 0, 2, 2, 1, 50, 50});
