@@ -153,11 +153,27 @@ void TBrimSurfaceEngine3D::ReleaseDeviceResources() {
     Triangles.clear();
     for (TBrimSurface& surface : Surfaces)
         surface.VerticesValid = false;
-    for (TTexture& texture : Textures) {
-        if (Device) Device->ReleaseTexture(texture.Texture);
-        texture.Texture = 0;
-        texture.Loaded = false;
+    for (TTexture& texture : Textures)
+        ReleaseTexture(texture);
+}
+
+void TBrimSurfaceEngine3D::ReleaseTexture(TTexture& texture) {
+    if (Device) Device->ReleaseTexture(texture.Texture);
+    texture.Texture = 0;
+    texture.Loaded = false;
+    texture.Alpha.reset();
+}
+
+const TAlphaPlane* TBrimSurfaceEngine3D::TextureAlpha(int32_t t) {
+    if (!Device || t < 0 || size_t(t) >= Textures.size()) return nullptr;
+    TTexture& texture = Textures[size_t(t)];
+    if (texture.Texture == 0) return nullptr;
+    if (!texture.Alpha) {
+        std::optional<platform::RgbaImage> texels = Device->ReadTexture(texture.Texture);
+        if (!texels) return nullptr;
+        texture.Alpha = AlphaPlaneOf(*texels);
     }
+    return &*texture.Alpha;
 }
 
 int32_t TBrimSurfaceEngine3D::InitD3D(platform::WindowHandle window, int32_t width, int32_t height,

@@ -14,6 +14,7 @@
 #include "platform/GpuDevice.h"
 #include "render/DeviceFont.h"
 #include "render/LineCache.h"
+#include "render/PictureQueries.h"
 
 // The sprite renderer: the graphics device, the display modes, and the textures (image files on the device),
 // the surfaces (named rectangles of a texture, the pictures the scripts draw) and the cached lines and
@@ -45,6 +46,9 @@ struct TTexture {
     int32_t Width = 0, Height = 0;
     // The file came from the program folder's "Splash" folder: its pictures take the texture's whole size.
     bool FromSplash = false;
+    // The alpha of the device texture's texels as the device holds them, read back once for the picture
+    // queries (see TextureAlpha) and dropped with the device texture.
+    std::optional<TAlphaPlane> Alpha;
 };
 
 struct TBrimSurface {
@@ -126,6 +130,11 @@ public:
     int32_t FindTexture(std::string_view name) const;
     // Leaves the outputs untouched when no surface has that name.
     void GetSurfaceSize(std::string_view name, int32_t& width, int32_t& height) const;
+    // The alpha of the texels of texture t as the device holds them (compressed textures with the precision
+    // they keep), read back from the device at the first question and kept until the device texture is
+    // released or replaced, so a hit test costs no read-back. Null without a device texture or when the
+    // device cannot read it.
+    const TAlphaPlane* TextureAlpha(int32_t t);
 
     // Loading.
     void CreateSufaceFromTexture(const std::string& name, const std::string& textureFile, bool freeFileBytes,
@@ -202,6 +211,8 @@ private:
     bool CreateTextureFromBytes(TTexture& texture, std::string_view bytes, int32_t format);
     bool CreateTextureFromFile(TTexture& texture, const std::string& path, int32_t format);
     void ReleaseDeviceResources();
+    // Releases the texture's device texture and what is kept of it; the record stays, not loaded.
+    void ReleaseTexture(TTexture& texture);
     std::string TexturePath(std::string_view fileName) const;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "foundation/SFunctions.h"
 #include "platform/GpuDevice.h"
@@ -15,8 +16,16 @@ bool InsideRectangle(int64_t px, int64_t py, int64_t x, int64_t y, int64_t width
 // direction.
 bool WithinReach(int64_t w, int64_t h, int64_t x, int64_t y, int64_t r);
 
-// Whether a texel of the picture (its rectangle in the texture image, in texels) within r columns and r rows
-// of (x, y) has an alpha above the threshold. Texels outside the image count as transparent. When no texel
-// is examined (a negative radius, or a picture of no size) the answer is true.
-bool AlphaAboveNear(const platform::RgbaImage& texture, const TRect& picture, int64_t x, int64_t y, int64_t r,
+// The alpha of each texel of a texture, top row first.
+struct TAlphaPlane {
+    int32_t Width = 0, Height = 0;
+    std::vector<uint8_t> Alpha;
+};
+
+TAlphaPlane AlphaPlaneOf(const platform::RgbaImage& image);
+
+// Whether a texel of the picture (its rectangle in the texture, in texels) within r columns and r rows of
+// (x, y) has an alpha above the threshold. Texels outside the texture count as transparent. When no texel is
+// examined (a negative radius, or a picture of no size) the answer is true.
+bool AlphaAboveNear(const TAlphaPlane& texture, const TRect& picture, int64_t x, int64_t y, int64_t r,
                     int64_t threshold);

@@ -30,13 +30,13 @@ bool TMainForm::GetAlphaFromSurf(const std::string& name, int64_t x, int64_t y, 
     if (surface.Texture < 0 || size_t(surface.Texture) >= engine.Textures.size()) return false;
     const platform::GpuTextureId texture = engine.Textures[size_t(surface.Texture)].Texture;
     if (!engine.Device || texture == 0 || engine.Device->TextureSize(texture).first == 0) return false;
-    std::optional<platform::RgbaImage> texels = engine.Device->ReadTexture(texture);
-    if (!texels) {
+    const TAlphaPlane* alpha = engine.TextureAlpha(surface.Texture);
+    if (!alpha) {
         LogEngine->LogError("TGame.GetAlphaFromSurf(" + name + ", " + std::to_string(x) + ", " +
                             std::to_string(y) + ")");
         return true;
     }
-    return AlphaAboveNear(*texels, surface.Rect, x, y, radius, threshold);
+    return AlphaAboveNear(*alpha, surface.Rect, x, y, radius, threshold);
 }
 
 int TMainForm::InsideRect(lua_State* L) {

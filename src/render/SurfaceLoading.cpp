@@ -19,6 +19,7 @@ bool TBrimSurfaceEngine3D::CreateTextureFromBytes(TTexture& texture, std::string
     Device->ReleaseTexture(texture.Texture);
     texture.Texture = created;
     texture.Loaded = true;
+    texture.Alpha.reset();
     return true;
 }
 
@@ -42,7 +43,7 @@ void TBrimSurfaceEngine3D::CreateSufaceFromTexture(const std::string& name, cons
     const std::string path = TexturePath(textureFile);
     int32_t t = FindTexture(textureFile);
     if (t < 0) {
-        Textures.push_back(TTexture{textureFile, 0, std::string(), false, 0, 0, false});
+        Textures.push_back(TTexture{textureFile, 0, std::string(), false, 0, 0, false, std::nullopt});
         t = int32_t(Textures.size() - 1);
         TextureIndex.SetValue(textureFile, t);
         TTexture& texture = Textures[size_t(t)];
@@ -103,7 +104,7 @@ void TBrimSurfaceEngine3D::CreateSufaceFromTexture(const std::string& name, cons
 }
 
 void TBrimSurfaceEngine3D::AddTexture(const std::string& fileName) {
-    Textures.push_back(TTexture{fileName, 0, std::string(), false, 0, 0, false});
+    Textures.push_back(TTexture{fileName, 0, std::string(), false, 0, 0, false, std::nullopt});
     TextureIndex.SetValue(fileName, int32_t(Textures.size() - 1));
     const std::string path = "Textures\\" + fileName;
     if (platform::FileExists(path)) Textures.back().FileBytes = platform::ReadWholeFile(path).value_or("");
@@ -121,9 +122,7 @@ void TBrimSurfaceEngine3D::DeleteSurface(const std::string& name) {
     TTexture& texture = Textures[size_t(t)];
     for (const TBrimSurface& surface : Surfaces)
         if (surface.TextureName == texture.Name) return;
-    if (Device) Device->ReleaseTexture(texture.Texture);
-    texture.Texture = 0;
-    texture.Loaded = false;
+    ReleaseTexture(texture);
 }
 
 bool TBrimSurfaceEngine3D::RecreateTexture(const TBrimSurface& surface) {

@@ -57,6 +57,44 @@ TEST_P(ScriptQueriesTest, CompressedTexturesAreReadAsWell) {
     EXPECT_EQ(Answer("InsidePicture('packed.png', 0, 0, 3, 4, 0)"), "false nil");
 }
 
+TEST_P(ScriptQueriesTest, TheAlphaIsReadOnceAndKeptWhileItsTextureLives) {
+    const int32_t t = Engine().FindTexture("atlas.png");
+    const TAlphaPlane* kept = Engine().TextureAlpha(t);
+    ASSERT_NE(kept, nullptr);
+    const std::optional<platform::RgbaImage> texels =
+        Engine().Device->ReadTexture(Engine().Textures[size_t(t)].Texture);
+    ASSERT_TRUE(texels);
+    EXPECT_EQ(kept->Alpha, AlphaPlaneOf(*texels).Alpha);
+    EXPECT_EQ(Answer("InsidePicture('probe.png', 100, 50, 101, 50, 0)"), "true nil");
+    EXPECT_EQ(Engine().TextureAlpha(t), kept);
+    // A device reset releases the texture and what was read of it; the next draw and question bring both
+    // back.
+    bool windowed = false;
+    ASSERT_EQ(Engine().InitD3D(OffscreenWindow(), 320, 200, windowed), 0);
+    EXPECT_FALSE(Engine().Textures[size_t(t)].Alpha);
+    EXPECT_EQ(Engine().TextureAlpha(t), nullptr);
+    BeginFrame();
+    Run("DrawPicture('src', 'probe.png')");
+    EXPECT_EQ(Answer("InsidePicture('probe.png', 100, 50, 100, 50, 0)"), "false nil");
+    EXPECT_EQ(Answer("InsidePicture('probe.png', 100, 50, 101, 50, 0)"), "true nil");
+}
+
+TEST_P(ScriptQueriesTest, ATextureMadeAgainCompressedAnswersWithItsNewAlpha) {
+    // Alpha 103 keeps 4 bits compressed, 6 of 15, which the device holds as 102: no longer above 102.
+    ASSERT_TRUE(
+        platform::SavePng(SolidImage(1, 1, {255, 255, 255, 103}), (root / "data/Textures/one.png").string()));
+    Run("LoadPictures('dot.png|one|0|0|1|1|')");
+    EXPECT_EQ(Answer("InsidePicture('dot.png', 0, 0, 0, 0, 0)"), "true nil");
+    Run("ReLoadPictures('dot.png') LoadPictures('dot.png|one|0|0|1|1|', false, false, true)");
+    const int32_t t = Engine().FindTexture("one.png");
+    ASSERT_EQ(Engine().Device->TextureFormat(Engine().Textures[size_t(t)].Texture),
+              platform::GpuTextureFormat::A4R4G4B4);
+    EXPECT_EQ(Answer("InsidePicture('dot.png', 0, 0, 0, 0, 0)"), "false nil");
+    EXPECT_EQ(Answer("InsidePicture('dot.png', 0, 0, 0, 0, 0, 101)"), "true nil");
+    ASSERT_NE(Engine().TextureAlpha(t), nullptr);
+    EXPECT_EQ(Engine().TextureAlpha(t)->Alpha, (std::vector<uint8_t>{102}));
+}
+
 TEST_P(ScriptQueriesTest, BadNumbersGiveAnswersWithoutCrashing) {
     EXPECT_EQ(Answer("InsidePicture('probe.png', 0, 0, 1, 0, 1e300, 0/0)"), "true nil");
     // A radius of minus infinity puts every point out of reach.
@@ -84,8 +122,8 @@ TEST_P(ScriptQueriesTest, MassCentresRoundHalvesToEven) {
 TEST(PictureQueriesTest, TexelsOutsideTheImageAreTransparent) {
     platform::RgbaImage image = SolidImage(4, 4, {255, 255, 255, 255});
     // A picture rectangle reaching beyond the texture: only the texels inside count.
-    EXPECT_TRUE(AlphaAboveNear(image, {2, 2, 10, 10}, 1, 1, 0, 102));
-    EXPECT_FALSE(AlphaAboveNear(image, {2, 2, 10, 10}, 5, 5, 1, 102));
+    EXPECT_TRUE(AlphaAboveNear(AlphaPlaneOf(image), {2, 2, 10, 10}, 1, 1, 0, 102));
+    EXPECT_FALSE(AlphaAboveNear(AlphaPlaneOf(image), {2, 2, 10, 10}, 5, 5, 1, 102));
     EXPECT_TRUE(WithinReach(8, 8, -10, 7 + 10, 10));
     EXPECT_FALSE(WithinReach(8, 8, -11, 0, 10));
     EXPECT_FALSE(WithinReach(8, 8, 0, 18, 10));
