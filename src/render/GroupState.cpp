@@ -1,6 +1,8 @@
 #include "render/GroupState.h"
 
 #include <algorithm>
+#include <optional>
+#include <unordered_map>
 
 int32_t CurrentGroup = -1;
 double GroupAlpha = 1;
@@ -9,10 +11,45 @@ double GroupPointerX = 0, GroupPointerY = 0;
 
 namespace {
 
-void RecomputeGroupAlpha() {
-    GroupAlpha = 1;
-    for (const tGroup& group : Groups)
-        GroupAlpha *= group.AlphaFactor;
+// Beside the group table: the position of each group's name, and the product of the alpha factors of the
+// groups up to each position, so that opening and closing the innermost group of a deep nesting costs the
+// same as of a shallow one. When code sets the table directly (the splash draw), its size or its names no
+// longer match, and both are made again from the table.
+std::unordered_map<std::string, size_t> GroupPositions;
+std::vector<double> AlphaProducts;
+
+// The products from position `first` on, each the one before it times the group's factor (from 1), so
+// GroupAlpha is the product of all factors taken from the first group to the last.
+void RecomputeAlphaFrom(size_t first) {
+    AlphaProducts.resize(Groups.size());
+    for (size_t i = first; i < Groups.size(); ++i)
+        AlphaProducts[i] = (i == 0 ? 1.0 : AlphaProducts[i - 1]) * Groups[i].AlphaFactor;
+    GroupAlpha = AlphaProducts.empty() ? 1.0 : AlphaProducts.back();
+}
+
+void IndexGroupsFrom(size_t first) {
+    for (size_t i = first; i < Groups.size(); ++i)
+        GroupPositions.insert_or_assign(Groups[i].Name, i);
+}
+
+void RebuildGroupIndex() {
+    GroupPositions.clear();
+    // The first of equal names is the one found.
+    for (size_t i = Groups.size(); i-- > 0;)
+        GroupPositions.insert_or_assign(Groups[i].Name, i);
+    RecomputeAlphaFrom(0);
+}
+
+// Position of the first group with the name, or none.
+std::optional<size_t> FindGroup(const std::string& name) {
+    if (GroupPositions.size() != Groups.size() || AlphaProducts.size() != Groups.size()) RebuildGroupIndex();
+    auto found = GroupPositions.find(name);
+    if (found != GroupPositions.end() && Groups[found->second].Name != name) {
+        RebuildGroupIndex();
+        found = GroupPositions.find(name);
+    }
+    if (found == GroupPositions.end()) return std::nullopt;
+    return found->second;
 }
 
 template <class T> auto FindNamed(std::vector<T>& table, const std::string& name) {
@@ -48,23 +85,31 @@ void ResetGroupState() {
 }
 
 void BeginGroup(const tGroup& group, double pointerX, double pointerY) {
-    auto found = FindNamed(Groups, group.Name);
-    if (found != Groups.end())
-        *found = group;
-    else
-        found = Groups.insert(Groups.end(), group);
-    CurrentGroup = int32_t(found - Groups.begin());
-    GroupContext = {found->Tx, found->Ty, found->Sx, found->Sy};
+    size_t position = Groups.size();
+    if (const std::optional<size_t> found = FindGroup(group.Name)) {
+        position = *found;
+        Groups[position] = group;
+    } else {
+        Groups.push_back(group);
+        GroupPositions.emplace(group.Name, position);
+    }
+    RecomputeAlphaFrom(position);
+    CurrentGroup = int32_t(position);
+    GroupContext = {group.Tx, group.Ty, group.Sx, group.Sy};
     const tGroup& last = Groups.back();
     GroupPointerX = (pointerX - last.Tx) / last.Sx;
     GroupPointerY = (pointerY - last.Ty) / last.Sy;
-    RecomputeGroupAlpha();
 }
 
 void EndGroup(const std::string& name) {
     if (CurrentGroup == -1) return;
-    auto found = FindNamed(Groups, name);
-    if (found != Groups.end()) Groups.erase(found);
+    if (const std::optional<size_t> found = FindGroup(name)) {
+        GroupPositions.erase(name);
+        Groups.erase(Groups.begin() + std::ptrdiff_t(*found));
+        IndexGroupsFrom(*found);
+        RecomputeAlphaFrom(*found);
+    }
+    GroupAlpha = AlphaProducts.empty() ? 1.0 : AlphaProducts.back();
     if (!Groups.empty()) {
         CurrentGroup = int32_t(Groups.size() - 1);
         const tGroup& last = Groups.back();
@@ -73,7 +118,6 @@ void EndGroup(const std::string& name) {
         CurrentGroup = -1;
         GroupContext = {};
     }
-    RecomputeGroupAlpha();
 }
 
 void BeginClipRect(const std::string& name, double x1, double y1, double x2, double y2,
