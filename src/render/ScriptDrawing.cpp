@@ -2,7 +2,6 @@
 #include <cstring>
 #include <numbers>
 #include <string_view>
-#include <unordered_map>
 
 #include "foundation/BrimLogEngine.h"
 #include "render/BrimTextureEngine3D.h"
@@ -124,36 +123,10 @@ TPictureOptions ReadPictureOptions(lua_State* L) {
 }
 
 // The name of the picture to draw for the name a script gives: the picture an alias stands for, else the
-// name itself. The first record with the name decides. A game draws thousands of pictures a frame from a list
-// of thousands, so the first position of each name is kept in an index, made again whenever the list has
-// another size or storage. A position found there is used only when its record still has the name; a name
-// the index lacks is looked for record by record. Aliases are only ever appended to a list, which changes
-// its size; a list without them needs no look-up at all.
+// name itself. The first record with the name decides; a list without aliases needs no look-up at all.
 std::string_view DrawnName(const TPictureList& pictures, std::string_view name) {
-    struct TNameHash : std::hash<std::string_view> {
-        using is_transparent = void;
-    };
-    static const TPictureList* indexed = nullptr;
-    static const tTexSurface* storage = nullptr;
-    static size_t size = 0;
-    static bool aliases = false;
-    static std::unordered_map<std::string, size_t, TNameHash, std::equal_to<>> positions;
-    if (indexed != &pictures || storage != pictures.data() || size != pictures.size()) {
-        positions.clear();
-        for (size_t i = 0; i < pictures.size(); ++i)
-            positions.emplace(pictures[i].Name, i);
-        aliases = std::any_of(pictures.begin(), pictures.end(),
-                              [](const tTexSurface& picture) { return picture.Link >= 0; });
-        indexed = &pictures;
-        storage = pictures.data();
-        size = pictures.size();
-    }
-    if (!aliases) return name;
-    int32_t record = -1;
-    if (auto found = positions.find(name); found != positions.end() && pictures[found->second].Name == name)
-        record = int32_t(found->second);
-    else
-        record = FindPicture(pictures, name);
+    if (!pictures.HasAliases()) return name;
+    const int32_t record = pictures.Find(name);
     if (record < 0) return name;
     const int32_t link = pictures[size_t(record)].Link;
     return link >= 0 && size_t(link) < pictures.size() ? std::string_view(pictures[size_t(link)].Name) : name;

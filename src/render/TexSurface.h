@@ -1,7 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <initializer_list>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // One picture description: a named rectangle of a texture atlas.
@@ -27,4 +31,34 @@ struct tTexSurface {
     bool Loaded = false;
 };
 
-using TPictureList = std::vector<tTexSurface>;
+// The picture descriptions of the Textures section, then the aliases that DublicateSurface appends, in order.
+// Records are only appended and keep their names, so an index of each name's first position answers a
+// look-up at once however long the list grows; a loader changes only a record's load state.
+class TPictureList {
+public:
+    TPictureList() = default;
+    TPictureList(std::initializer_list<tTexSurface> records);
+
+    void push_back(tTexSurface record);
+    // Position of the first record with the name, or -1.
+    int32_t Find(std::string_view name) const;
+    // Whether a record is an alias.
+    bool HasAliases() const { return Aliases; }
+
+    size_t size() const { return Records.size(); }
+    bool empty() const { return Records.empty(); }
+    const tTexSurface& operator[](size_t position) const { return Records[position]; }
+    std::vector<tTexSurface>::const_iterator begin() const { return Records.begin(); }
+    std::vector<tTexSurface>::const_iterator end() const { return Records.end(); }
+
+    void SetLoaded(size_t position, bool loaded) { Records[position].Loaded = loaded; }
+    void SetFreeFileBytes(size_t position, bool free) { Records[position].FreeFileBytes = free; }
+
+private:
+    struct TNameHash : std::hash<std::string_view> {
+        using is_transparent = void;
+    };
+    std::vector<tTexSurface> Records;
+    std::unordered_map<std::string, int32_t, TNameHash, std::equal_to<>> FirstPositions;
+    bool Aliases = false;
+};

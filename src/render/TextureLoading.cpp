@@ -34,12 +34,6 @@ int32_t Percentage(size_t done, size_t count) {
 
 } // namespace
 
-int32_t FindPicture(const TPictureList& pictures, std::string_view name) {
-    for (size_t i = 0; i < pictures.size(); ++i)
-        if (pictures[i].Name == name) return int32_t(i);
-    return -1;
-}
-
 std::vector<std::string> SplitList(std::string_view list) {
     std::vector<std::string> items;
     size_t start = 0;
@@ -77,14 +71,14 @@ void LoadTextures(TBrimSurfaceEngine3D& engine, TPictureList& pictures, std::str
                 RunLoadingFrame();
             }
         }
-        tTexSurface& picture = pictures[i];
+        const tTexSurface& picture = pictures[i];
         if (!Contains(textures, picture.Texture)) continue;
         bool free = choices.FreeFileBytes.value_or(picture.FreeFileBytes);
         engine.CreateSufaceFromTexture(
             picture.Name, TextureFileOf(picture.Name, picture.Texture), free,
             choices.Compress ? FormatA4R4G4B4 : FormatKeep, picture.Rotate, true,
             {picture.PosX, picture.PosY, picture.PosX + picture.Width, picture.PosY + picture.Height});
-        picture.Loaded = true;
+        pictures.SetLoaded(i, true);
     }
     state.LoadingMode = false;
 }
@@ -98,7 +92,7 @@ void ReLoadTextures(TBrimSurfaceEngine3D& engine, TPictureList& pictures, std::s
             loadedLater = loadedLater || (pictures[later].Name == pictures[i].Name && pictures[later].Loaded);
         if (loadedLater) continue;
         engine.DeleteSurface(pictures[i].Name);
-        pictures[i].Loaded = false;
+        pictures.SetLoaded(i, false);
     }
 }
 
@@ -129,16 +123,16 @@ void LoadPictures(TBrimSurfaceEngine3D& engine, TPictureList& pictures, std::str
         std::string texture;
         int32_t x = -1, y = -1, width = -1, height = -1;
         bool rotated = false;
-        int32_t record = FindPicture(pictures, name);
+        int32_t record = pictures.Find(name);
         if (record >= 0) {
-            tTexSurface& picture = pictures[size_t(record)];
+            const tTexSurface& picture = pictures[size_t(record)];
             texture = picture.Texture;
             x = picture.PosX;
             y = picture.PosY;
             width = picture.Width;
             height = picture.Height;
             rotated = picture.Rotate;
-            picture.FreeFileBytes = choices.FreeFileBytes.value_or(false);
+            pictures.SetFreeFileBytes(size_t(record), choices.FreeFileBytes.value_or(false));
         } else {
             // A field counts only when a bar follows it; rotated is the text after the sixth bar.
             if (fields.size() > 2) texture = fields[1];
@@ -161,7 +155,7 @@ void LoadPictures(TBrimSurfaceEngine3D& engine, TPictureList& pictures, std::str
                                            choices.Compress ? FormatA4R4G4B4 : FormatKeep, rotated, true,
                                            {x, y, x + width, y + height});
         }
-        if (record >= 0) pictures[size_t(record)].Loaded = true;
+        if (record >= 0) pictures.SetLoaded(size_t(record), true);
     }
     state.LoadingMode = false;
 }
@@ -172,11 +166,11 @@ void ReLoadPictures(TBrimSurfaceEngine3D& engine, std::string_view list) {
 }
 
 void DublicateSurface(TPictureList& pictures, const std::string& newName, const std::string& existingName) {
-    if (FindPicture(pictures, newName) >= 0) {
+    if (pictures.Find(newName) >= 0) {
         LogEngine->LogWarning("TMainForm.DublicateSurface surface " + newName + " alredy exist");
         return;
     }
-    int32_t existing = FindPicture(pictures, existingName);
+    int32_t existing = pictures.Find(existingName);
     if (existing < 0) {
         LogEngine->LogWarning("TMainForm.DublicateSurface surface " + existingName + " not exist");
         return;

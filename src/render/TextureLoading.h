@@ -31,9 +31,6 @@ struct TLoadChoices {
     bool Compress = false;
 };
 
-// Position of the first record of the list with the name, or -1.
-int32_t FindPicture(const TPictureList& pictures, std::string_view name);
-
 // Items separated by semicolons: an empty item between two semicolons counts, a trailing semicolon adds none.
 std::vector<std::string> SplitList(std::string_view list);
 

@@ -101,8 +101,13 @@ TEST_P(ScriptDrawingTest, AnAliasDrawsThePictureItStandsFor) {
 
 TEST_P(ScriptDrawingTest, PictureRecordsChangedBetweenDrawsAreSeen) {
     Run("DrawPicture('src', 'alias.png', 'x', 100)");
-    // Renamed in place, the list keeps its size and storage.
-    form.PictureList[1].Name = "other.png";
+    // A list of the same size whose alias has another name.
+    TPictureList renamed;
+    for (tTexSurface record : form.PictureList) {
+        if (record.Name == "alias.png") record.Name = "other.png";
+        renamed.push_back(record);
+    }
+    form.PictureList = renamed;
     BeginFrame();
     Run("DrawPicture('src', 'alias.png', 'x', 100) DrawPicture('src', 'other.png', 'x', 200)");
     platform::RgbaImage frame = Frame();

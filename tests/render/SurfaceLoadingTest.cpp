@@ -275,7 +275,8 @@ TEST_F(SurfaceLoadingTest, DublicateSurfaceAddsOneAlias) {
 TEST_F(SurfaceLoadingTest, SaveCurrentSurfacesListsLoadedPicturesAndTextures) {
     TPictureList pictures{Picture("a.png", "atlas", 0, 0, 16, 16), Picture("b.png", "other", 0, 0, 8, 8),
                           Picture("c.png", "atlas", 16, 0, 8, 4)};
-    pictures[0].Loaded = pictures[2].Loaded = true;
+    pictures.SetLoaded(0, true);
+    pictures.SetLoaded(2, true);
     SaveCurrentSurfaces(*engine, pictures);
     EXPECT_EQ(ReadText(root / "Surfaces.txt"),
               "a.png    atlas    16x16\r\nc.png    atlas    8x4\r\ncount Surfaces=2\r\n"
