@@ -260,6 +260,23 @@ TEST_F(ScriptPostTest, DepostNZipInflatesRadix64ZlibData) {
     EXPECT_EQ(Text("DepostNZip(packed)"), original);
 }
 
+TEST_F(ScriptPostTest, DepostNZipRefusesToInflatePastTheLimit) {
+    ::setenv("BRIM_INFLATE_LIMIT", "4096", 1);
+    for (size_t size : {size_t{4096}, size_t{4097}}) {
+        std::string packed(size, 'z');
+        ASSERT_TRUE(persist::Compress(packed));
+        EncodeRadix64(packed);
+        lua_State* L = form.ScriptHost->State();
+        script::PushText(L, packed);
+        LuaApi.lua_setfield(L, LUA_GLOBALSINDEX, "packed");
+        EXPECT_EQ(Text("DepostNZip(packed)"), size == 4096 ? std::string(size, 'z') : "");
+    }
+    ::unsetenv("BRIM_INFLATE_LIMIT");
+    EXPECT_NE(LogLineWith("mydezip").find("ERROR !!!"), std::string::npos);
+    // A line of another text, so that the next "mydezip" is written as a line of its own, not a repeat.
+    LogEngine->LogMessage("DepostNZip limit checked");
+}
+
 TEST_F(ScriptPostTest, DepostNZipOfOtherTextGivesTheEmptyTextAndLogsIt) {
     EXPECT_EQ(Text("DepostNZip('not packed at all')"), "");
     EXPECT_NE(LogLineWith("mydezip").find("ERROR !!!"), std::string::npos);
