@@ -2,11 +2,11 @@
 #include <vector>
 
 #include "net/BrimUrlConnect.h"
+#include "net/OpenAddress.h"
 #include "net/PostAnswer.h"
 #include "net/PostScrambler.h"
 #include "persist/CUnit.h"
 #include "persist/Compression.h"
-#include "platform/OpenUrl.h"
 #include "scripting/ScriptArgs.h"
 #include "shell/MainForm.h"
 
@@ -65,6 +65,6 @@ int TMainForm::DepostNZip(lua_State* L) {
 int TMainForm::JumpUrl(lua_State* L) {
     std::string address = script::ArgText(L, 1);
     script::DropArgs(L);
-    platform::OpenWithDesktop(address);
+    OpenAddress(address);
     return 0;
 }

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "../scripting/ScriptTestSupport.h"
 #include "LocalServer.h"
@@ -16,6 +18,7 @@
 #include "net/PostScrambler.h"
 #include "persist/CUnit.h"
 #include "persist/Compression.h"
+#include "platform/FileSystem.h"
 #include "platform/MainThreadCalls.h"
 #include "scripting/LuaLib.h"
 #include "scripting/MyLua.h"
@@ -282,23 +285,71 @@ TEST_F(ScriptPostTest, DepostNZipOfOtherTextGivesTheEmptyTextAndLogsIt) {
     EXPECT_NE(LogLineWith("mydezip").find("ERROR !!!"), std::string::npos);
 }
 
-TEST_F(ScriptPostTest, JumpUrlHandsTheAddressToTheDesktop) {
-    // A stand-in for xdg-open that writes down its argument.
-    fs::path folder = TestLogFolder() / "fake-desktop";
-    fs::create_directories(folder);
-    fs::path record = folder / "opened.txt";
-    {
-        std::ofstream script(folder / "xdg-open");
-        script << "#!/bin/sh\nprintf '%s' \"$1\" > '" << record.string() << ".part' && mv '"
-               << record.string() << ".part' '" << record.string() << "'\n";
+// A stand-in for xdg-open, first on the PATH while it lives, that writes down each argument it is given on a
+// line of its record.
+class FakeDesktop {
+public:
+    FakeDesktop() {
+        fs::create_directories(FFolder);
+        fs::remove(FRecord);
+        std::ofstream(FFolder / "xdg-open")
+            << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << FRecord.string() << "'\n";
+        fs::permissions(FFolder / "xdg-open", fs::perms::owner_all);
+        ::setenv("PATH", (FFolder.string() + ":" + FPath).c_str(), 1);
     }
-    fs::permissions(folder / "xdg-open", fs::perms::owner_all);
-    std::string path = std::getenv("PATH");
-    ::setenv("PATH", (folder.string() + ":" + path).c_str(), 1);
+    ~FakeDesktop() { ::setenv("PATH", FPath.c_str(), 1); }
+
+    // The record once it holds that many lines (or after 20 s).
+    std::string RecordOf(size_t lines) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        std::string record = ReadText(FRecord);
+        while (std::count(record.begin(), record.end(), '\n') < static_cast<long>(lines) &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            record = ReadText(FRecord);
+        }
+        return record;
+    }
+
+private:
+    fs::path FFolder = TestLogFolder() / "fake-desktop";
+    fs::path FRecord = FFolder / "opened.txt";
+    std::string FPath = std::getenv("PATH");
+};
+
+TEST_F(ScriptPostTest, JumpUrlHandsTheAddressToTheDesktop) {
+    FakeDesktop desktop;
     Run("JumpUrl('http://games.invalid/page?a=1&b=two words')");
-    ::setenv("PATH", path.c_str(), 1);
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!fs::exists(record) && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_EQ(ReadText(record), "http://games.invalid/page?a=1&b=two words");
+    EXPECT_EQ(desktop.RecordOf(1), "http://games.invalid/page?a=1&b=two words\n");
+}
+
+TEST_F(ScriptPostTest, NoOptionReachesTheOpenerAndShortcutsAreReadOnlyFromTheProgramFolder) {
+    fs::path game = TestLogFolder() / "game";
+    fs::path elsewhere = TestLogFolder() / "elsewhere";
+    WriteText(game / "Link.url", "[InternetShortcut]\r\nURL=--help\r\n");
+    WriteText(game / "survey.url", "[InternetShortcut]\r\nURL=http://survey.invalid/\r\n");
+    WriteText(elsewhere / "planted.url", "[InternetShortcut]\r\nURL=http://planted.invalid/\r\n");
+    std::string programFolder = platform::ProgramFolder();
+    fs::path currentFolder = fs::current_path();
+    platform::SetProgramFolder(game.string());
+    fs::current_path(game);
+    FakeDesktop desktop;
+    Run("JumpUrl('--help') OpenUrl('-n') JumpUrl('-') OpenUrl('Link.url')");
+    Run("OpenUrl('" + (elsewhere / "planted.url").string() + "') OpenUrl('../elsewhere/planted.url')");
+    form.OpenUrlByString("-n");
+    // Only these two reach the opener.
+    Run("OpenUrl('survey.url') JumpUrl('http://last.invalid/')");
+    fs::current_path(currentFolder);
+    platform::SetProgramFolder(programFolder);
+    std::string record = desktop.RecordOf(2);
+    std::vector<std::string> lines;
+    for (size_t at = 0; at < record.size(); at = record.find('\n', at) + 1)
+        lines.push_back(record.substr(at, record.find('\n', at) - at));
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ(lines, (std::vector<std::string>{"http://last.invalid/", "http://survey.invalid/"}));
+    for (const char* refused :
+         {"\"--help\" names an address beginning with \"-\"", "\"-n\" names an address beginning with \"-\"",
+          "\"Link.url\" names an address beginning with \"-\"",
+          "\"../elsewhere/planted.url\" is not in the program folder"})
+        EXPECT_NE(LogLineWith(refused).find("Warning!"), std::string::npos) << refused;
 }
