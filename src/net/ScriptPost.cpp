@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/BrimLogEngine.h"
 #include "net/BrimUrlConnect.h"
 #include "net/OpenAddress.h"
 #include "net/PostAnswer.h"
@@ -31,8 +32,14 @@ int TMainForm::PostUrl(lua_State* L) {
             successFunction, errorFunction, host, path, bodyLines, get);
         return 0;
     }
-    std::string answer = UnscramblePost(TrimAnswer(BlockingPost(host, path, bodyLines)), cipher);
-    ScriptHost->RaiseCallback(successFunction.c_str(), TCallbackFailure::Fatal, answer);
+    TBlockingAnswer answer = BlockingPost(host, path, bodyLines);
+    if (!answer.ErrorText.empty()) {
+        LogEngine->LogError(answer.ErrorText);
+        ScriptHost->RaiseCallback(errorFunction.c_str(), TCallbackFailure::Fatal, answer.ErrorText);
+        return 0;
+    }
+    ScriptHost->RaiseCallback(successFunction.c_str(), TCallbackFailure::Fatal,
+                              UnscramblePost(TrimAnswer(answer.Answer), cipher));
     return 0;
 }
 

@@ -194,11 +194,19 @@ TEST_F(ScriptPostTest, TheBlockingFormAnswersBeforePostUrlReturns) {
     EXPECT_EQ(server.Seen()[0].Body, ScramblePost("body", cipher));
 }
 
-TEST_F(ScriptPostTest, TheBlockingFormGivesFailuresToTheSuccessFunction) {
+TEST_F(ScriptPostTest, TheBlockingFormGivesATimeOutToTheErrorFunctionAndABadHostTheErrorText) {
     ::setenv("BRIM_HTTP_PORT", std::to_string(ClosedPort()).c_str(), 1);
     Run("PostUrl('onAnswer', 'onError', '127.0.0.1', 'now.php', 'body', false, false)");
     Run("PostUrl('onAnswer', 'onError', 'bad host\\1name', 'now.php', 'body', false, false)");
-    EXPECT_EQ(Got(), "answer:|answer:" + UnscramblePost("Error", cipher));
+    EXPECT_EQ(Got(), "error:Error with sending request|answer:" + UnscramblePost("Error", cipher));
+    EXPECT_NE(LogLineWith("Error with sending request").find("ERROR !!!"), std::string::npos);
+}
+
+TEST_F(ScriptPostTest, TheBlockingFormGivesACutAnswerToTheErrorFunction) {
+    AnswerWith(ScramblePost(std::string(5000, 'a'), cipher));
+    PostTimings().Limits.MaxAnswerBytes = 4000;
+    Run("PostUrl('onAnswer', 'onError', '127.0.0.1', 'now.php', 'body', false, false)");
+    EXPECT_EQ(Got(), "error:Error with reading answer: longer than 4000 bytes");
 }
 
 TEST_F(ScriptPostTest, AFailingFunctionInTheBlockingFormIsFatal) {
