@@ -3,25 +3,20 @@
 #include <charconv>
 #include <chrono>
 #include <condition_variable>
-#include <list>
 #include <mutex>
 #include <stdexcept>
-#include <thread>
 
 #include "foundation/EngineSettings.h"
 #include "foundation/Shutdown.h"
-#include "platform/Clock.h"
+#include "net/RequestPool.h"
 #include "platform/MainThreadCalls.h"
-#include "platform/ThreadPriority.h"
 
 namespace {
 
-std::mutex RequestsMutex;
-// One stop source per request whose thread has not ended.
-std::list<std::stop_source> RunningRequests;
-
-bool WindowPassed(uint32_t start, uint32_t windowMs) {
-    return static_cast<uint32_t>(platform::GetTickCount() - start) > windowMs;
+// Lives to the end of the process: its threads may still be ending while static objects are destroyed.
+TRequestPool& Requests() {
+    static TRequestPool* pool = new TRequestPool(MaxRunningRequests);
+    return *pool;
 }
 
 // Waits the pause between failed sends; a stop request ends the wait at once.
@@ -30,6 +25,21 @@ void PauseBeforeResend(uint32_t pauseMs, std::stop_token stop) {
     std::condition_variable_any wake;
     std::unique_lock<std::mutex> lock(mutex);
     wake.wait_for(lock, stop, std::chrono::milliseconds(pauseMs), [] { return false; });
+}
+
+// Sends the POST again and again until an answer begins or the send window has closed; the outcome of the
+// last send. The window holds the connection, the request and the beginning of the answer; the rest of the
+// answer is read under the receive time-out.
+platform::THttpOutcome SendWithinWindow(platform::THttpClient& client, const std::string& body,
+                                        uint32_t windowMs, uint32_t pauseMs, std::stop_token stop) {
+    using TClock = platform::THttpClient::TClock;
+    TClock::time_point deadline = TClock::now() + std::chrono::milliseconds(windowMs);
+    for (;;) {
+        platform::THttpOutcome outcome = client.Send({PostHeader}, body, deadline);
+        if (outcome != platform::THttpOutcome::NoAnswer || stop.stop_requested() || TClock::now() >= deadline)
+            return outcome;
+        PauseBeforeResend(pauseMs, stop);
+    }
 }
 
 } // namespace
@@ -56,6 +66,25 @@ std::string PostBody(const std::vector<std::string>& bodyLines) {
     return body.substr(0, body.find('\0'));
 }
 
+std::string AnswerErrorText(platform::THttpOutcome outcome, const platform::THttpLimits& limits) {
+    switch (outcome) {
+    case platform::THttpOutcome::Complete:
+        return "";
+    case platform::THttpOutcome::NoAnswer:
+        return "Error with sending request";
+    case platform::THttpOutcome::TooLong:
+        return "Error with reading answer: longer than " + std::to_string(limits.MaxAnswerBytes) + " bytes";
+    case platform::THttpOutcome::ReceiveTimedOut:
+        return "Error with reading answer: nothing arrived for " + std::to_string(limits.ReceiveTimeoutMs) +
+               " ms";
+    case platform::THttpOutcome::Broken:
+        return "Error with reading answer: the connection ended before the answer did";
+    case platform::THttpOutcome::TooManyRedirections:
+        return "Error with following redirections: more than " + std::to_string(platform::MaxRedirections);
+    }
+    return "Error with reading answer";
+}
+
 std::string TrimAnswer(std::string answer) {
     if (answer.size() >= 3 && answer.compare(0, 3, "\xEF\xBB\xBF") == 0) answer.erase(0, 3);
     if (!answer.empty() && answer.back() == '\0') answer.pop_back();
@@ -74,38 +103,18 @@ void TBrimConnect::Start(TAnswerHandler answerHandler, std::string successFuncti
     // Requests still running when the run ends are dropped, so nothing of theirs reaches the scripts then.
     static std::once_flag abandonAtExit;
     std::call_once(abandonAtExit, [] { AddFinalStep(&TBrimConnect::AbandonAll); });
-    std::unique_ptr<TBrimConnect> request(
+    std::shared_ptr<TBrimConnect> request(
         new TBrimConnect(std::move(answerHandler), std::move(successFunction), std::move(errorFunction),
                          std::move(host), std::move(path), std::move(bodyLines), get));
-    std::list<std::stop_source>::iterator entry;
-    {
-        std::lock_guard<std::mutex> lock(RequestsMutex);
-        entry = RunningRequests.emplace(RunningRequests.end());
-    }
-    try {
-        std::thread([request = std::move(request), stop = entry->get_token(), entry]() mutable {
-            platform::LowerCurrentThreadPriority();
-            request->Execute(stop);
-            request.reset();
-            std::lock_guard<std::mutex> lock(RequestsMutex);
-            RunningRequests.erase(entry);
-        }).detach();
-    } catch (...) {
-        std::lock_guard<std::mutex> lock(RequestsMutex);
-        RunningRequests.erase(entry);
-        throw;
-    }
+    Requests().Add([request](std::stop_token stop) { request->Execute(stop); });
 }
 
 size_t TBrimConnect::RunningCount() {
-    std::lock_guard<std::mutex> lock(RequestsMutex);
-    return RunningRequests.size();
+    return Requests().Count();
 }
 
 void TBrimConnect::AbandonAll() {
-    std::lock_guard<std::mutex> lock(RequestsMutex);
-    for (std::stop_source& request : RunningRequests)
-        request.request_stop();
+    Requests().AbandonAll();
 }
 
 void TBrimConnect::Execute(std::stop_token stop) {
@@ -136,19 +145,10 @@ void TBrimConnect::PostAttempt(std::stop_token stop) {
         FErrorText = "Error with creating request";
         return;
     }
-    std::string body = PostBody(FBodyLines);
-    uint32_t start = platform::GetTickCount();
-    for (;;) {
-        bool sent = FClient->Send({PostHeader}, body);
-        if (stop.stop_requested()) return;
-        if (WindowPassed(start, FTimings.SendWindowMs)) {
-            FErrorText = "Error with sending request";
-            return;
-        }
-        if (sent) break;
-        PauseBeforeResend(FTimings.SendRetryPauseMs, stop);
-    }
-    FAnswer = FClient->Answer();
+    platform::THttpOutcome outcome = SendWithinWindow(*FClient, PostBody(FBodyLines), FTimings.SendWindowMs,
+                                                      FTimings.SendRetryPauseMs, stop);
+    FErrorText = AnswerErrorText(outcome, FTimings.Limits);
+    if (FErrorText.empty()) FAnswer = FClient->Answer();
 }
 
 void TBrimConnect::GetAttempt(std::stop_token stop) {
@@ -158,11 +158,13 @@ void TBrimConnect::GetAttempt(std::stop_token stop) {
         FErrorText = "Error with opening internet";
         return;
     }
-    if (!FClient->OpenUrl("http://" + FHost + "/" + FPath, FPort)) {
+    platform::THttpOutcome outcome = FClient->OpenUrl("http://" + FHost + "/" + FPath, FPort);
+    if (outcome == platform::THttpOutcome::NoAnswer) {
         FErrorText = "Error with creating connect";
         return;
     }
-    FAnswer = FClient->Answer();
+    FErrorText = AnswerErrorText(outcome, FTimings.Limits);
+    if (FErrorText.empty()) FAnswer = FClient->Answer();
 }
 
 void TBrimConnect::CloseHandles() {
@@ -176,16 +178,17 @@ void TBrimConnect::Complete() {
         FAnswerHandler(FSuccessFunction, FAnswer);
 }
 
-std::string BlockingPost(const std::string& host, const std::string& path,
-                         const std::vector<std::string>& bodyLines) {
+TBlockingAnswer BlockingPost(const std::string& host, const std::string& path,
+                             const std::vector<std::string>& bodyLines) {
     const TPostTimings& timings = PostTimings();
     platform::THttpClient client(timings.Limits, std::stop_token());
-    if (!client.Open(PostUserAgent)) return "";
-    if (!client.Connect(host, HttpPort())) return "Error";
-    if (!client.OpenPostRequest(path)) return "Error";
-    std::string body = PostBody(bodyLines);
-    uint32_t start = platform::GetTickCount();
-    while (!client.Send({PostHeader}, body) && !WindowPassed(start, timings.BlockingSendWindowMs))
-        PauseBeforeResend(timings.SendRetryPauseMs, std::stop_token());
-    return client.Answer();
+    if (!client.Open(PostUserAgent)) return {};
+    if (!client.Connect(host, HttpPort())) return {"Error", ""};
+    if (!client.OpenPostRequest(path)) return {"Error", ""};
+    platform::THttpOutcome outcome =
+        SendWithinWindow(client, PostBody(bodyLines), timings.BlockingSendWindowMs, timings.SendRetryPauseMs,
+                         std::stop_token());
+    std::string errorText = AnswerErrorText(outcome, timings.Limits);
+    if (!errorText.empty()) return {"", errorText};
+    return {client.Answer(), ""};
 }

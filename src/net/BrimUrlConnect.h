@@ -11,19 +11,24 @@
 #include "platform/HttpClient.h"
 
 // Web requests on behalf of the scripts: a POST of a scrambled body, or a GET, to the script's server. A
-// background request runs on a thread of its own and hands its answer to the main thread; the blocking POST
-// runs on the main thread.
+// background request runs on a thread of a bounded pool and hands its answer to the main thread; the blocking
+// POST runs on the main thread.
 
 inline constexpr const char* PostUserAgent = "DunmarrowClient";
 inline constexpr const char* PostHeader = "Content-Type: text/plain";
 // A background request gives up after this many attempts.
 inline constexpr int MaxPostAttempts = 7;
+// Background requests beyond this many at once wait, in the order they were started, for one to end: a game
+// that posts every frame to a server that stalls costs a bounded number of threads.
+inline constexpr size_t MaxRunningRequests = 8;
 
 // How long the exchanges may take. The defaults are the engine's; tests shorten them.
 struct TPostTimings {
-    // A background POST attempt fails once more than this has passed since its first send.
+    // A background POST attempt fails when no answer has begun this long after its first send: the window
+    // holds connecting, sending and the beginning of the answer, and the answer is then read under the
+    // receive time-out of the limits.
     uint32_t SendWindowMs = 5000;
-    // The blocking POST sends again until more than this has passed since its first send.
+    // The same window for the blocking POST.
     uint32_t BlockingSendWindowMs = 15000;
     // The wait after a failed send before the next, so a server that refuses is not flooded.
     uint32_t SendRetryPauseMs = 100;
@@ -39,6 +44,11 @@ uint16_t HttpPort();
 // 2 bytes; it ends at its first zero byte.
 std::string PostBody(const std::vector<std::string>& bodyLines);
 
+// The text for the error function when an exchange gave no usable answer: "Error with sending request" when
+// none began, a text beginning "Error with" naming the fault when the answer was cut or the redirections
+// looped; empty for a whole answer.
+std::string AnswerErrorText(platform::THttpOutcome outcome, const platform::THttpLimits& limits);
+
 // An answer as the server sent it, without a leading UTF-8 byte-order mark and without one trailing zero
 // byte.
 std::string TrimAnswer(std::string answer);
@@ -46,9 +56,9 @@ std::string TrimAnswer(std::string answer);
 // Runs on the main thread with the name of the script function to raise and the text to give it.
 using TAnswerHandler = std::function<void(const std::string& functionName, const std::string& text)>;
 
-// One background request. It runs its attempts on a thread of its own, touching only its own fields, then
-// hands its completion to the main thread (run by platform::RunPendingCompletions) and waits for it; then it
-// frees itself.
+// One background request. It waits for a thread of the request pool, runs its attempts there, touching only
+// its own fields, then hands its completion to the main thread (run by platform::RunPendingCompletions) and
+// waits for it; then it frees itself.
 class TBrimConnect {
 public:
     // Starts a request: a GET of "http://" + host + "/" + path when get is true, else a POST of the body
@@ -57,10 +67,10 @@ public:
     static void Start(TAnswerHandler answerHandler, std::string successFunction, std::string errorFunction,
                       std::string host, std::string path, std::vector<std::string> bodyLines, bool get);
 
-    // The requests whose threads have not ended.
+    // The requests that wait for a thread or run.
     static size_t RunningCount();
     // Asks every running request to stop at once: an exchange in progress is cut, and no completion of
-    // theirs runs from then on. For the end of the run; it does not wait.
+    // theirs runs from then on; waiting requests are dropped. For the end of the run; it does not wait.
     static void AbandonAll();
 
 private:
@@ -89,7 +99,14 @@ private:
     TPostTimings FTimings;
 };
 
+// What the blocking POST gives: the answer, or an error text for the error function.
+struct TBlockingAnswer {
+    std::string Answer;
+    std::string ErrorText;
+};
+
 // The blocking POST on the calling thread: the answer; "Error" when the host or the request cannot be named;
-// the empty text when the client cannot be opened or no send succeeded in the blocking send window.
-std::string BlockingPost(const std::string& host, const std::string& path,
-                         const std::vector<std::string>& bodyLines);
+// the empty text when the client cannot be opened. An error text (AnswerErrorText) when no answer began
+// within the blocking send window, or the answer was cut or the redirections looped.
+TBlockingAnswer BlockingPost(const std::string& host, const std::string& path,
+                             const std::vector<std::string>& bodyLines);

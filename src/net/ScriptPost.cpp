@@ -1,12 +1,13 @@
 #include <string>
 #include <vector>
 
+#include "foundation/BrimLogEngine.h"
 #include "net/BrimUrlConnect.h"
+#include "net/OpenAddress.h"
 #include "net/PostAnswer.h"
 #include "net/PostScrambler.h"
 #include "persist/CUnit.h"
 #include "persist/Compression.h"
-#include "platform/OpenUrl.h"
 #include "scripting/ScriptArgs.h"
 #include "shell/MainForm.h"
 
@@ -31,8 +32,14 @@ int TMainForm::PostUrl(lua_State* L) {
             successFunction, errorFunction, host, path, bodyLines, get);
         return 0;
     }
-    std::string answer = UnscramblePost(TrimAnswer(BlockingPost(host, path, bodyLines)), cipher);
-    ScriptHost->RaiseCallback(successFunction.c_str(), TCallbackFailure::Fatal, answer);
+    TBlockingAnswer answer = BlockingPost(host, path, bodyLines);
+    if (!answer.ErrorText.empty()) {
+        LogEngine->LogError(answer.ErrorText);
+        ScriptHost->RaiseCallback(errorFunction.c_str(), TCallbackFailure::Fatal, answer.ErrorText);
+        return 0;
+    }
+    ScriptHost->RaiseCallback(successFunction.c_str(), TCallbackFailure::Fatal,
+                              UnscramblePost(TrimAnswer(answer.Answer), cipher));
     return 0;
 }
 
@@ -65,6 +72,6 @@ int TMainForm::DepostNZip(lua_State* L) {
 int TMainForm::JumpUrl(lua_State* L) {
     std::string address = script::ArgText(L, 1);
     script::DropArgs(L);
-    platform::OpenWithDesktop(address);
+    OpenAddress(address);
     return 0;
 }

@@ -1,6 +1,10 @@
 #include "persist/Compression.h"
 
 #include "foundation/BrimLogEngine.h"
+#include "foundation/EngineSettings.h"
+
+#include <charconv>
+#include <stdexcept>
 
 #include <zlib.h>
 
@@ -28,7 +32,17 @@ bool Compress(std::string& buffer) {
     return true;
 }
 
+size_t InflateLimit() {
+    std::string text = EngineSetting("inflate_limit", std::to_string(size_t{64} << 20));
+    size_t limit = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), limit);
+    if (error != std::errc() || end != text.data() + text.size() || limit == 0)
+        throw std::runtime_error("The engine setting inflate_limit is not a number of bytes: " + text);
+    return limit;
+}
+
 bool Decompress(std::string& buffer) {
+    const size_t limit = InflateLimit();
     z_stream stream{};
     if (inflateInit(&stream) != Z_OK) {
         LogFailure("mydezip");
@@ -40,14 +54,16 @@ bool Decompress(std::string& buffer) {
     std::string unpacked;
     char chunk[16384];
     int status = Z_OK;
-    while (status == Z_OK) {
+    bool tooLong = false;
+    while (status == Z_OK && !tooLong) {
         stream.next_out = reinterpret_cast<Bytef*>(chunk);
         stream.avail_out = sizeof chunk;
         status = inflate(&stream, Z_NO_FLUSH);
         unpacked.append(chunk, sizeof chunk - stream.avail_out);
+        tooLong = unpacked.size() > limit;
     }
     inflateEnd(&stream);
-    if (status != Z_STREAM_END) {
+    if (status != Z_STREAM_END || tooLong) {
         LogFailure("mydezip");
         buffer.clear();
         return false;

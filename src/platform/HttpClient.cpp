@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <mutex>
+#include <optional>
 
 #include <curl/curl.h>
 
 namespace platform {
 
 struct THttpClient::THandles {
+    // Runs the exchanges, so that they can be watched (deadline, receive time-out, stop) while they run.
+    CURLM* Exchanges = nullptr;
     CURL* Client = nullptr;
     CURLU* Address = nullptr;
     curl_slist* Headers = nullptr;
@@ -55,22 +58,24 @@ THttpClient::~THttpClient() {
 bool THttpClient::Open(const std::string& userAgent) {
     StartCurl();
     Close();
+    FHandles->Exchanges = curl_multi_init();
     CURL* client = curl_easy_init();
-    if (!client) return false;
     FHandles->Client = client;
+    if (!client || !FHandles->Exchanges) {
+        Close();
+        return false;
+    }
     curl_easy_setopt(client, CURLOPT_USERAGENT, userAgent.c_str());
     curl_easy_setopt(client, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(client, CURLOPT_PROTOCOLS_STR, "http");
     curl_easy_setopt(client, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(client, CURLOPT_MAXREDIRS, 10L);
+    curl_easy_setopt(client, CURLOPT_MAXREDIRS, MaxRedirections);
     curl_easy_setopt(client, CURLOPT_REDIR_PROTOCOLS_STR, "http");
     curl_easy_setopt(client, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(FLimits.ConnectTimeoutMs));
-    curl_easy_setopt(client, CURLOPT_TIMEOUT_MS, static_cast<long>(FLimits.TransferTimeoutMs));
     curl_easy_setopt(client, CURLOPT_WRITEFUNCTION, &THttpClient::AppendAnswer);
     curl_easy_setopt(client, CURLOPT_WRITEDATA, this);
-    curl_easy_setopt(client, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(client, CURLOPT_XFERINFOFUNCTION, &THttpClient::CheckStop);
-    curl_easy_setopt(client, CURLOPT_XFERINFODATA, this);
+    curl_easy_setopt(client, CURLOPT_HEADERFUNCTION, &THttpClient::NoteHeader);
+    curl_easy_setopt(client, CURLOPT_HEADERDATA, this);
     for (const char* header : OmittedHeaders)
         FHandles->Headers = curl_slist_append(FHandles->Headers, header);
     return true;
@@ -103,8 +108,9 @@ bool THttpClient::OpenPostRequest(const std::string& path) {
     return FHandles->HasRequest;
 }
 
-bool THttpClient::Send(const std::vector<std::string>& headers, const std::string& body) {
-    if (!FHandles->HasRequest) return false;
+THttpOutcome THttpClient::Send(const std::vector<std::string>& headers, const std::string& body,
+                               TClock::time_point deadline) {
+    if (!FHandles->HasRequest) return THttpOutcome::NoAnswer;
     curl_slist* list = nullptr;
     for (const std::string& header : headers)
         list = curl_slist_append(list, header.c_str());
@@ -114,14 +120,14 @@ bool THttpClient::Send(const std::vector<std::string>& headers, const std::strin
     curl_easy_setopt(client, CURLOPT_HTTPHEADER, list);
     curl_easy_setopt(client, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
     curl_easy_setopt(client, CURLOPT_COPYPOSTFIELDS, body.data());
-    bool answered = Perform();
+    THttpOutcome outcome = Perform(deadline);
     curl_easy_setopt(client, CURLOPT_HTTPHEADER, FHandles->Headers);
     curl_slist_free_all(list);
-    return answered;
+    return outcome;
 }
 
-bool THttpClient::OpenUrl(const std::string& address, uint16_t defaultPort) {
-    if (!FHandles->Client) return false;
+THttpOutcome THttpClient::OpenUrl(const std::string& address, uint16_t defaultPort) {
+    if (!FHandles->Client) return THttpOutcome::NoAnswer;
     if (!FHandles->Address) FHandles->Address = curl_url();
     CURLU* parsed = FHandles->Address;
     // Only the path and query are encoded; a host with blanks stays invalid.
@@ -129,46 +135,86 @@ bool THttpClient::OpenUrl(const std::string& address, uint16_t defaultPort) {
     size_t path = address.find('/', scheme == std::string::npos ? 0 : scheme + 3);
     std::string encoded =
         path == std::string::npos ? address : address.substr(0, path) + EncodeBlanks(address.substr(path));
-    if (!parsed || curl_url_set(parsed, CURLUPART_URL, encoded.c_str(), 0) != CURLUE_OK) return false;
+    if (!parsed || curl_url_set(parsed, CURLUPART_URL, encoded.c_str(), 0) != CURLUE_OK)
+        return THttpOutcome::NoAnswer;
     char* port = nullptr;
     if (curl_url_get(parsed, CURLUPART_PORT, &port, 0) == CURLUE_OK)
         curl_free(port);
     else if (curl_url_set(parsed, CURLUPART_PORT, std::to_string(defaultPort).c_str(), 0) != CURLUE_OK)
-        return false;
+        return THttpOutcome::NoAnswer;
     CURL* client = FHandles->Client;
     curl_easy_setopt(client, CURLOPT_CURLU, parsed);
     curl_easy_setopt(client, CURLOPT_HTTPGET, 1L);
     curl_easy_setopt(client, CURLOPT_HTTPHEADER, FHandles->Headers);
-    return Perform();
+    return Perform(TClock::time_point::max());
 }
 
 void THttpClient::Close() {
     if (FHandles->Client) curl_easy_cleanup(FHandles->Client);
+    if (FHandles->Exchanges) curl_multi_cleanup(FHandles->Exchanges);
     if (FHandles->Address) curl_url_cleanup(FHandles->Address);
     if (FHandles->Headers) curl_slist_free_all(FHandles->Headers);
     *FHandles = THandles{};
 }
 
-bool THttpClient::Perform() {
+THttpOutcome THttpClient::Perform(TClock::time_point deadline) {
     FAnswer.clear();
-    CURLcode result = curl_easy_perform(FHandles->Client);
-    long status = 0;
-    curl_easy_getinfo(FHandles->Client, CURLINFO_RESPONSE_CODE, &status);
-    if (FStop.stop_requested()) return false;
-    return result == CURLE_OK || status != 0;
+    FAnswerBegan = false;
+    FTooLong = false;
+    CURL* client = FHandles->Client;
+    CURLM* exchanges = FHandles->Exchanges;
+    if (curl_multi_add_handle(exchanges, client) != CURLM_OK) return THttpOutcome::NoAnswer;
+    std::stop_callback wake(FStop, [exchanges] { curl_multi_wakeup(exchanges); });
+    const auto receiveTimeout = std::chrono::milliseconds(FLimits.ReceiveTimeoutMs);
+    FLastReceived = TClock::now();
+    curl_off_t sentBefore = 0;
+    std::optional<CURLcode> ended;
+    for (;;) {
+        int running = 0;
+        curl_multi_perform(exchanges, &running);
+        int left = 0;
+        while (CURLMsg* message = curl_multi_info_read(exchanges, &left))
+            if (message->msg == CURLMSG_DONE) ended = message->data.result;
+        if (ended || running == 0 || FStop.stop_requested()) break;
+        TClock::time_point now = TClock::now();
+        // Bytes going out count as much as bytes coming in: a long body being sent is no silence.
+        curl_off_t sent = 0;
+        curl_easy_getinfo(client, CURLINFO_SIZE_UPLOAD_T, &sent);
+        if (sent != sentBefore) {
+            sentBefore = sent;
+            FLastReceived = now;
+        }
+        TClock::time_point silenceEnds = FLastReceived + receiveTimeout;
+        if (now >= silenceEnds || (!FAnswerBegan && now >= deadline)) break;
+        TClock::time_point wakeAt = FAnswerBegan ? silenceEnds : std::min(silenceEnds, deadline);
+        auto waitMs = std::chrono::duration_cast<std::chrono::milliseconds>(wakeAt - now).count() + 1;
+        curl_multi_poll(exchanges, nullptr, 0, static_cast<int>(std::min<int64_t>(waitMs, 1000)), nullptr);
+    }
+    curl_multi_remove_handle(exchanges, client);
+    if (FStop.stop_requested()) return THttpOutcome::NoAnswer;
+    if (!ended) return FAnswerBegan ? THttpOutcome::ReceiveTimedOut : THttpOutcome::NoAnswer;
+    if (*ended == CURLE_OK) return THttpOutcome::Complete;
+    if (FTooLong) return THttpOutcome::TooLong;
+    if (*ended == CURLE_TOO_MANY_REDIRECTS) return THttpOutcome::TooManyRedirections;
+    return FAnswerBegan ? THttpOutcome::Broken : THttpOutcome::NoAnswer;
 }
 
 size_t THttpClient::AppendAnswer(char* data, size_t size, size_t count, void* client) {
     auto& self = *static_cast<THttpClient*>(client);
+    self.FLastReceived = TClock::now();
     size_t room = self.FLimits.MaxAnswerBytes - std::min(self.FLimits.MaxAnswerBytes, self.FAnswer.size());
     size_t taken = std::min(room, size * count);
     self.FAnswer.append(data, taken);
     // Taking less than offered ends the transfer.
+    self.FTooLong = taken < size * count;
     return taken;
 }
 
-int THttpClient::CheckStop(void* client, int64_t, int64_t, int64_t, int64_t) {
-    return static_cast<THttpClient*>(client)->FStop.stop_requested() ? 1 : 0;
+size_t THttpClient::NoteHeader(char*, size_t size, size_t count, void* client) {
+    auto& self = *static_cast<THttpClient*>(client);
+    self.FLastReceived = TClock::now();
+    self.FAnswerBegan = true;
+    return size * count;
 }
 
 } // namespace platform

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
+#include <system_error>
 #include <thread>
 
 #include "platform/FileSystem.h"
@@ -22,6 +24,18 @@ bool IsShortcutName(const std::string& name) {
     return tail == ".url";
 }
 
+// The shortcut file sits directly in the program folder (the folder compared with links resolved, so a game
+// folder reached through a link counts).
+bool InProgramFolder(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::path folder = fs::absolute(fs::path(path), error).parent_path();
+    fs::path resolved = fs::weakly_canonical(folder, error);
+    if (error) return false;
+    fs::path programFolder = fs::weakly_canonical(fs::path(ProgramFolder()).parent_path(), error);
+    return !error && resolved == programFolder;
+}
+
 } // namespace
 
 std::string UrlOfShortcut(std::string_view shortcutText) {
@@ -36,19 +50,23 @@ std::string UrlOfShortcut(std::string_view shortcutText) {
     return {};
 }
 
-void OpenWithDesktop(const std::string& target) {
+TOpenOutcome OpenWithDesktop(const std::string& target) {
     std::string what = target;
     if (IsShortcutName(target) && FileExists(target)) {
-        std::optional<std::string> text = ReadWholeFile(target);
+        std::string path = ResolvePath(target);
+        if (!InProgramFolder(path)) return TOpenOutcome::ShortcutOutsideProgramFolder;
+        std::optional<std::string> text = ReadWholeFile(path);
         what = text ? UrlOfShortcut(*text) : std::string();
     }
-    if (what.empty()) return;
+    if (what.empty()) return TOpenOutcome::Nothing;
+    if (what.front() == '-') return TOpenOutcome::LooksLikeOption;
     char program[] = "xdg-open";
     char* argv[] = {program, what.data(), nullptr};
     pid_t child = 0;
-    if (posix_spawnp(&child, program, nullptr, nullptr, argv, environ) != 0) return;
+    if (posix_spawnp(&child, program, nullptr, nullptr, argv, environ) != 0) return TOpenOutcome::HandedOver;
     // The child is reaped when it ends, so it leaves no zombie behind.
     std::thread([child] { waitpid(child, nullptr, 0); }).detach();
+    return TOpenOutcome::HandedOver;
 }
 
 } // namespace platform

@@ -9,8 +9,19 @@ namespace platform {
 // The address a ".url" shortcut file names: the text after "URL=" on its line; empty when it has none.
 std::string UrlOfShortcut(std::string_view shortcutText);
 
+enum class TOpenOutcome {
+    // Not refused: handed to the opener when it could be started; what the opener then does is not examined.
+    HandedOver,
+    // An empty target, or a shortcut naming no address: nothing to open.
+    Nothing,
+    // The address begins with "-", which the opener would take for one of its options.
+    LooksLikeOption,
+    // A ".url" file outside the program folder: shortcut files are read only from there.
+    ShortcutOutsideProgramFolder,
+};
+
 // Hands the target to xdg-open, started with an argument vector (never a shell) and not waited for. A ".url"
-// file is opened as the address it names. A target that cannot be opened is ignored.
-void OpenWithDesktop(const std::string& target);
+// file of the program folder is opened as the address it names. Refused targets are not handed over.
+TOpenOutcome OpenWithDesktop(const std::string& target);
 
 } // namespace platform

@@ -2,10 +2,10 @@
 
 #include "foundation/BrimLogEngine.h"
 #include "foundation/Shutdown.h"
+#include "net/OpenAddress.h"
 #include "platform/Bass.h"
 #include "platform/DisplayModes.h"
 #include "platform/FileSystem.h"
-#include "platform/OpenUrl.h"
 #include "platform/Pointer.h"
 #include "render/BrimTextureEngine3D.h"
 #include "render/TextureLoading.h"
@@ -127,7 +127,7 @@ int TMainForm::SetoffsetXY(lua_State* L) {
 }
 
 void TMainForm::OpenUrlByString(const std::string& text) {
-    platform::OpenWithDesktop(text);
+    OpenAddress(text);
 }
 
 int TMainForm::OpenUrl(lua_State* L) {

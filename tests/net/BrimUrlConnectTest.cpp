@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -25,7 +30,7 @@ protected:
         PostTimings().BlockingSendWindowMs = 200;
         PostTimings().SendRetryPauseMs = 10;
         PostTimings().Limits.ConnectTimeoutMs = 2000;
-        PostTimings().Limits.TransferTimeoutMs = 3000;
+        PostTimings().Limits.ReceiveTimeoutMs = 3000;
     }
     void TearDown() override {
         TBrimConnect::AbandonAll();
@@ -227,14 +232,14 @@ TEST_F(BrimUrlConnectTest, AStalledServerCostsOnlyTheTimeOut) {
     });
     server.Start();
     UsePort(server.Port);
-    PostTimings().Limits.TransferTimeoutMs = 100;
+    PostTimings().Limits.ReceiveTimeoutMs = 100;
     PostTimings().SendWindowMs = 50;
     Start("127.0.0.1", "stall", {"data"}, false);
     WaitForAll();
     EXPECT_EQ(delivered, std::vector<TDelivery>{TDelivery("onError", "Error with sending request")});
 }
 
-TEST_F(BrimUrlConnectTest, AHugeAnswerIsCutAtTheLimit) {
+TEST_F(BrimUrlConnectTest, AnAnswerPastTheLimitIsCutAndAnError) {
     std::string huge(4 << 20, 'h');
     server.Server.Post("/huge", [&](const httplib::Request&, httplib::Response& response) {
         response.set_content(huge, "text/plain");
@@ -248,7 +253,181 @@ TEST_F(BrimUrlConnectTest, AHugeAnswerIsCutAtTheLimit) {
     WaitForAll();
     ASSERT_EQ(delivered.size(), 2u);
     EXPECT_EQ(delivered[0], TDelivery("onAnswer", huge));
-    EXPECT_EQ(delivered[1], TDelivery("onAnswer", std::string(1000, 'h')));
+    EXPECT_EQ(delivered[1], TDelivery("onError", "Error with reading answer: longer than 1000 bytes"));
+}
+
+TEST_F(BrimUrlConnectTest, AnAnswerLongerInComingThanTheSendWindowIsReadWhole) {
+    // The head comes at once, the body in pieces over four send windows.
+    server.Server.Post("/slow", [](const httplib::Request&, httplib::Response& response) {
+        response.set_chunked_content_provider("text/plain", [](size_t offset, httplib::DataSink& sink) {
+            if (offset > 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (offset == 8 * 5) {
+                sink.done();
+                return true;
+            }
+            sink.write("piece", 5);
+            return true;
+        });
+    });
+    server.Start();
+    UsePort(server.Port);
+    Start("127.0.0.1", "slow", {""}, false);
+    WaitForAll();
+    std::string whole;
+    for (int i = 0; i < 8; ++i)
+        whole += "piece";
+    EXPECT_EQ(delivered, std::vector<TDelivery>{TDelivery("onAnswer", whole)});
+    EXPECT_EQ(server.Seen().size(), 1u);
+}
+
+TEST_F(BrimUrlConnectTest, AnAnswerCutByTheReceiveTimeOutIsAnError) {
+    server.Server.new_task_queue = [] { return new httplib::ThreadPool(16); };
+    auto firstPieceThenSilence = [this](const httplib::Request&, httplib::Response& response) {
+        response.set_chunked_content_provider("text/plain", [this](size_t offset, httplib::DataSink& sink) {
+            if (offset > 0) {
+                server.Stall.Wait();
+                return false;
+            }
+            sink.write("first piece", 11);
+            return true;
+        });
+    };
+    server.Server.Post("/cut", firstPieceThenSilence);
+    server.Server.Get("/cut", firstPieceThenSilence);
+    server.Start();
+    UsePort(server.Port);
+    PostTimings().Limits.ReceiveTimeoutMs = 300;
+    Start("127.0.0.1", "cut", {""}, false);
+    Start("127.0.0.1", "cut", {""}, true);
+    WaitForAll();
+    EXPECT_EQ(delivered,
+              (std::vector<TDelivery>{{"onError", "Error with reading answer: nothing arrived for 300 ms"},
+                                      {"onError", "Error with reading answer: nothing arrived for 300 ms"}}));
+}
+
+TEST_F(BrimUrlConnectTest, AnswersThatAreNoWholeAnswerGoToTheErrorFunction) {
+    server.Server.Get("/loop", [](const httplib::Request&, httplib::Response& response) {
+        response.set_redirect("/loop");
+    });
+    server.Server.Post("/short", [](const httplib::Request&, httplib::Response& response) {
+        // Promises 100 bytes, sends 10 and closes.
+        response.set_content_provider(100, "text/plain", [](size_t, size_t, httplib::DataSink& sink) {
+            sink.write("0123456789", 10);
+            return false;
+        });
+    });
+    server.Start();
+    UsePort(server.Port);
+    Start("127.0.0.1", "loop", {""}, true);
+    WaitForAll();
+    Start("127.0.0.1", "short", {""}, false);
+    WaitForAll();
+    EXPECT_EQ(delivered, (std::vector<TDelivery>{
+                             {"onError", "Error with following redirections: more than 10"},
+                             {"onError", "Error with reading answer: the connection ended before the "
+                                         "answer did"}}));
+}
+
+namespace {
+
+// The threads of this process.
+size_t ThreadCount() {
+    size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
+        ++count;
+    return count;
+}
+
+} // namespace
+
+TEST_F(BrimUrlConnectTest, ABurstAgainstAStalledServerRunsABoundedNumberOfRequestsAtOnce) {
+    // Room on the server for every request of the burst, so only the client can hold them back.
+    server.Server.new_task_queue = [] { return new httplib::ThreadPool(64); };
+    // Shared with the handlers, which a request cut by the end of the test may still reach.
+    auto inHandler = std::make_shared<std::atomic<int>>(0);
+    server.Server.Post("/stall", [this, inHandler](const httplib::Request&, httplib::Response&) {
+        ++*inHandler;
+        server.Stall.Wait();
+    });
+    server.Server.Post("/ready", [](const httplib::Request&, httplib::Response&) {});
+    server.Start();
+    UsePort(server.Port);
+    // Once the server has answered, its threads are all there.
+    ASSERT_EQ(BlockingPost("127.0.0.1", "ready", {""}).ErrorText, "");
+    PostTimings().SendWindowMs = 20000;
+    const size_t before = ThreadCount();
+    constexpr int Burst = 40;
+    for (int i = 0; i < Burst; ++i)
+        Start("127.0.0.1", "stall", {"data"}, false);
+    size_t most = ThreadCount();
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (*inHandler < static_cast<int>(MaxRunningRequests) && std::chrono::steady_clock::now() < deadline) {
+        most = std::max(most, ThreadCount());
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    for (int i = 0; i < 50; ++i) {
+        most = std::max(most, ThreadCount());
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(*inHandler, static_cast<int>(MaxRunningRequests));
+    EXPECT_LE(most, before + MaxRunningRequests);
+    EXPECT_EQ(TBrimConnect::RunningCount(), static_cast<size_t>(Burst));
+    TBrimConnect::AbandonAll();
+    WaitForAll();
+    EXPECT_TRUE(delivered.empty());
+    // The pool's threads end once no request is left.
+    deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (ThreadCount() > before && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(ThreadCount(), before);
+}
+
+TEST_F(BrimUrlConnectTest, WaitingRequestsStartInOrderAsRunningOnesEnd) {
+    server.Server.new_task_queue = [] { return new httplib::ThreadPool(32); };
+    struct TEvents {
+        std::mutex Mutex;
+        std::vector<std::string> List;
+    };
+    auto events = std::make_shared<TEvents>();
+    auto note = [events](const std::string& event) {
+        std::lock_guard<std::mutex> lock(events->Mutex);
+        events->List.push_back(event);
+    };
+    // The running requests end one by one, 200 ms apart.
+    server.Server.Post(R"(/slow/(\d+))",
+                       [note](const httplib::Request& request, httplib::Response& response) {
+                           int n = std::stoi(request.matches[1].str());
+                           std::this_thread::sleep_for(std::chrono::milliseconds(300 + 200 * n));
+                           note("end slow " + std::to_string(n));
+                           response.set_content("slow " + std::to_string(n), "text/plain");
+                       });
+    server.Server.Post(R"(/waiting/(\d+))",
+                       [note](const httplib::Request& request, httplib::Response& response) {
+                           note("start waiting " + request.matches[1].str());
+                           response.set_content("waiting " + request.matches[1].str(), "text/plain");
+                       });
+    server.Start();
+    UsePort(server.Port);
+    PostTimings().SendWindowMs = 5000;
+    for (size_t i = 0; i < MaxRunningRequests; ++i)
+        Start("127.0.0.1", "slow/" + std::to_string(i), {""}, false, "onSlow" + std::to_string(i));
+    for (int i = 0; i < 3; ++i)
+        Start("127.0.0.1", "waiting/" + std::to_string(i), {""}, false, "onWaiting" + std::to_string(i));
+    WaitForAll();
+    // The first request to end frees a thread, which then runs the waiting ones in turn.
+    std::vector<std::string> seen = events->List;
+    ASSERT_GE(seen.size(), 5u);
+    EXPECT_EQ(std::vector<std::string>(seen.begin(), seen.begin() + 5),
+              (std::vector<std::string>{"end slow 0", "start waiting 0", "start waiting 1", "start waiting 2",
+                                        "end slow 1"}));
+    // Each answer reaches its own function, in the order the requests ended.
+    std::vector<TDelivery> expected{{"onSlow0", "slow 0"},
+                                    {"onWaiting0", "waiting 0"},
+                                    {"onWaiting1", "waiting 1"},
+                                    {"onWaiting2", "waiting 2"}};
+    for (size_t i = 1; i < MaxRunningRequests; ++i)
+        expected.emplace_back("onSlow" + std::to_string(i), "slow " + std::to_string(i));
+    EXPECT_EQ(delivered, expected);
 }
 
 TEST_F(BrimUrlConnectTest, SeveralRequestsAtOnceEachReachTheirOwnFunction) {
@@ -303,10 +482,15 @@ TEST_F(BrimUrlConnectTest, BlockingPostAnswersOnTheCallingThread) {
     });
     server.Start();
     UsePort(server.Port);
-    EXPECT_EQ(BlockingPost("127.0.0.1", "now", {"it"}), "got it");
-    EXPECT_EQ(BlockingPost("bad host\x01name", "now", {"it"}), "Error");
+    auto answerOf = [](const std::string& host) {
+        TBlockingAnswer answer = BlockingPost(host, "now", {"it"});
+        return std::make_pair(answer.Answer, answer.ErrorText);
+    };
+    using TAnswer = std::pair<std::string, std::string>;
+    EXPECT_EQ(answerOf("127.0.0.1"), TAnswer("got it", ""));
+    EXPECT_EQ(answerOf("bad host\x01name"), TAnswer("Error", ""));
     UsePort(ClosedPort());
-    EXPECT_EQ(BlockingPost("127.0.0.1", "now", {"it"}), "");
+    EXPECT_EQ(answerOf("127.0.0.1"), TAnswer("", "Error with sending request"));
 }
 
 TEST_F(BrimUrlConnectTest, ABadPortSettingIsRefusedWhenTheRequestStarts) {

@@ -1,5 +1,8 @@
 #pragma once
 
+// Bursts of requests connect at once; with a short queue of waiting connections the system drops some and
+// their clients try again a second later.
+#define CPPHTTPLIB_LISTEN_BACKLOG 128
 #include <httplib.h>
 
 #include <atomic>

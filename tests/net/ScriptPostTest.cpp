@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "../scripting/ScriptTestSupport.h"
 #include "LocalServer.h"
@@ -16,6 +18,7 @@
 #include "net/PostScrambler.h"
 #include "persist/CUnit.h"
 #include "persist/Compression.h"
+#include "platform/FileSystem.h"
 #include "platform/MainThreadCalls.h"
 #include "scripting/LuaLib.h"
 #include "scripting/MyLua.h"
@@ -191,11 +194,19 @@ TEST_F(ScriptPostTest, TheBlockingFormAnswersBeforePostUrlReturns) {
     EXPECT_EQ(server.Seen()[0].Body, ScramblePost("body", cipher));
 }
 
-TEST_F(ScriptPostTest, TheBlockingFormGivesFailuresToTheSuccessFunction) {
+TEST_F(ScriptPostTest, TheBlockingFormGivesATimeOutToTheErrorFunctionAndABadHostTheErrorText) {
     ::setenv("BRIM_HTTP_PORT", std::to_string(ClosedPort()).c_str(), 1);
     Run("PostUrl('onAnswer', 'onError', '127.0.0.1', 'now.php', 'body', false, false)");
     Run("PostUrl('onAnswer', 'onError', 'bad host\\1name', 'now.php', 'body', false, false)");
-    EXPECT_EQ(Got(), "answer:|answer:" + UnscramblePost("Error", cipher));
+    EXPECT_EQ(Got(), "error:Error with sending request|answer:" + UnscramblePost("Error", cipher));
+    EXPECT_NE(LogLineWith("Error with sending request").find("ERROR !!!"), std::string::npos);
+}
+
+TEST_F(ScriptPostTest, TheBlockingFormGivesACutAnswerToTheErrorFunction) {
+    AnswerWith(ScramblePost(std::string(5000, 'a'), cipher));
+    PostTimings().Limits.MaxAnswerBytes = 4000;
+    Run("PostUrl('onAnswer', 'onError', '127.0.0.1', 'now.php', 'body', false, false)");
+    EXPECT_EQ(Got(), "error:Error with reading answer: longer than 4000 bytes");
 }
 
 TEST_F(ScriptPostTest, AFailingFunctionInTheBlockingFormIsFatal) {
@@ -260,28 +271,93 @@ TEST_F(ScriptPostTest, DepostNZipInflatesRadix64ZlibData) {
     EXPECT_EQ(Text("DepostNZip(packed)"), original);
 }
 
+TEST_F(ScriptPostTest, DepostNZipRefusesToInflatePastTheLimit) {
+    ::setenv("BRIM_INFLATE_LIMIT", "4096", 1);
+    for (size_t size : {size_t{4096}, size_t{4097}}) {
+        std::string packed(size, 'z');
+        ASSERT_TRUE(persist::Compress(packed));
+        EncodeRadix64(packed);
+        lua_State* L = form.ScriptHost->State();
+        script::PushText(L, packed);
+        LuaApi.lua_setfield(L, LUA_GLOBALSINDEX, "packed");
+        EXPECT_EQ(Text("DepostNZip(packed)"), size == 4096 ? std::string(size, 'z') : "");
+    }
+    ::unsetenv("BRIM_INFLATE_LIMIT");
+    EXPECT_NE(LogLineWith("mydezip").find("ERROR !!!"), std::string::npos);
+    // A line of another text, so that the next "mydezip" is written as a line of its own, not a repeat.
+    LogEngine->LogMessage("DepostNZip limit checked");
+}
+
 TEST_F(ScriptPostTest, DepostNZipOfOtherTextGivesTheEmptyTextAndLogsIt) {
     EXPECT_EQ(Text("DepostNZip('not packed at all')"), "");
     EXPECT_NE(LogLineWith("mydezip").find("ERROR !!!"), std::string::npos);
 }
 
-TEST_F(ScriptPostTest, JumpUrlHandsTheAddressToTheDesktop) {
-    // A stand-in for xdg-open that writes down its argument.
-    fs::path folder = TestLogFolder() / "fake-desktop";
-    fs::create_directories(folder);
-    fs::path record = folder / "opened.txt";
-    {
-        std::ofstream script(folder / "xdg-open");
-        script << "#!/bin/sh\nprintf '%s' \"$1\" > '" << record.string() << ".part' && mv '"
-               << record.string() << ".part' '" << record.string() << "'\n";
+// A stand-in for xdg-open, first on the PATH while it lives, that writes down each argument it is given on a
+// line of its record.
+class FakeDesktop {
+public:
+    FakeDesktop() {
+        fs::create_directories(FFolder);
+        fs::remove(FRecord);
+        std::ofstream(FFolder / "xdg-open")
+            << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << FRecord.string() << "'\n";
+        fs::permissions(FFolder / "xdg-open", fs::perms::owner_all);
+        ::setenv("PATH", (FFolder.string() + ":" + FPath).c_str(), 1);
     }
-    fs::permissions(folder / "xdg-open", fs::perms::owner_all);
-    std::string path = std::getenv("PATH");
-    ::setenv("PATH", (folder.string() + ":" + path).c_str(), 1);
+    ~FakeDesktop() { ::setenv("PATH", FPath.c_str(), 1); }
+
+    // The record once it holds that many lines (or after 20 s).
+    std::string RecordOf(size_t lines) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        std::string record = ReadText(FRecord);
+        while (std::count(record.begin(), record.end(), '\n') < static_cast<long>(lines) &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            record = ReadText(FRecord);
+        }
+        return record;
+    }
+
+private:
+    fs::path FFolder = TestLogFolder() / "fake-desktop";
+    fs::path FRecord = FFolder / "opened.txt";
+    std::string FPath = std::getenv("PATH");
+};
+
+TEST_F(ScriptPostTest, JumpUrlHandsTheAddressToTheDesktop) {
+    FakeDesktop desktop;
     Run("JumpUrl('http://games.invalid/page?a=1&b=two words')");
-    ::setenv("PATH", path.c_str(), 1);
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!fs::exists(record) && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_EQ(ReadText(record), "http://games.invalid/page?a=1&b=two words");
+    EXPECT_EQ(desktop.RecordOf(1), "http://games.invalid/page?a=1&b=two words\n");
+}
+
+TEST_F(ScriptPostTest, NoOptionReachesTheOpenerAndShortcutsAreReadOnlyFromTheProgramFolder) {
+    fs::path game = TestLogFolder() / "game";
+    fs::path elsewhere = TestLogFolder() / "elsewhere";
+    WriteText(game / "Link.url", "[InternetShortcut]\r\nURL=--help\r\n");
+    WriteText(game / "survey.url", "[InternetShortcut]\r\nURL=http://survey.invalid/\r\n");
+    WriteText(elsewhere / "planted.url", "[InternetShortcut]\r\nURL=http://planted.invalid/\r\n");
+    std::string programFolder = platform::ProgramFolder();
+    fs::path currentFolder = fs::current_path();
+    platform::SetProgramFolder(game.string());
+    fs::current_path(game);
+    FakeDesktop desktop;
+    Run("JumpUrl('--help') OpenUrl('-n') JumpUrl('-') OpenUrl('Link.url')");
+    Run("OpenUrl('" + (elsewhere / "planted.url").string() + "') OpenUrl('../elsewhere/planted.url')");
+    form.OpenUrlByString("-n");
+    // Only these two reach the opener.
+    Run("OpenUrl('survey.url') JumpUrl('http://last.invalid/')");
+    fs::current_path(currentFolder);
+    platform::SetProgramFolder(programFolder);
+    std::string record = desktop.RecordOf(2);
+    std::vector<std::string> lines;
+    for (size_t at = 0; at < record.size(); at = record.find('\n', at) + 1)
+        lines.push_back(record.substr(at, record.find('\n', at) - at));
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ(lines, (std::vector<std::string>{"http://last.invalid/", "http://survey.invalid/"}));
+    for (const char* refused :
+         {"\"--help\" names an address beginning with \"-\"", "\"-n\" names an address beginning with \"-\"",
+          "\"Link.url\" names an address beginning with \"-\"",
+          "\"../elsewhere/planted.url\" is not in the program folder"})
+        EXPECT_NE(LogLineWith(refused).find("Warning!"), std::string::npos) << refused;
 }

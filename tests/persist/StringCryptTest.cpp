@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <stdexcept>
 
 namespace {
 
@@ -64,6 +66,43 @@ TEST(CompressionTest, WhatIsNoWholeStreamLeavesAnEmptyBuffer) {
     for (std::string buffer : {std::string("not zlib"), whole.substr(0, whole.size() - 3), std::string()}) {
         EXPECT_FALSE(persist::Decompress(buffer));
         EXPECT_EQ(buffer, "");
+    }
+}
+
+// Sets the engine setting inflate_limit through its environment variable for one test.
+class InflateLimitSetting {
+public:
+    explicit InflateLimitSetting(const char* value) { ::setenv("BRIM_INFLATE_LIMIT", value, 1); }
+    ~InflateLimitSetting() { ::unsetenv("BRIM_INFLATE_LIMIT"); }
+};
+
+TEST(CompressionTest, InflatingStopsPastSixtyFourMebibytes) {
+    std::string bomb((64u << 20) + 1, '\0');
+    ASSERT_TRUE(persist::Compress(bomb));
+    ASSERT_LT(bomb.size(), 100000u);
+    EXPECT_FALSE(persist::Decompress(bomb));
+    EXPECT_TRUE(bomb.empty());
+}
+
+TEST(CompressionTest, TheLimitIsASettingAndAnOutputOfExactlyTheLimitPasses) {
+    InflateLimitSetting setting("1000");
+    for (size_t size : {size_t{999}, size_t{1000}, size_t{1001}, size_t{100000}}) {
+        SCOPED_TRACE(size);
+        std::string buffer(size, 'q');
+        ASSERT_TRUE(persist::Compress(buffer));
+        EXPECT_EQ(persist::Decompress(buffer), size <= 1000);
+        EXPECT_EQ(buffer, size <= 1000 ? std::string(size, 'q') : "");
+    }
+    std::string protectedText = CryptStr(std::string(1001, 'p'), "k1", "k2");
+    EXPECT_EQ(DecryptStr(protectedText, "k1", "k2"), "");
+}
+
+TEST(CompressionTest, ALimitThatIsNoNumberOfBytesIsRefused) {
+    for (const char* value : {"0", "-5", "64M", "", "99999999999999999999999"}) {
+        InflateLimitSetting setting(value);
+        std::string buffer = "x";
+        ASSERT_TRUE(persist::Compress(buffer));
+        EXPECT_THROW(persist::Decompress(buffer), std::runtime_error) << value;
     }
 }
 
