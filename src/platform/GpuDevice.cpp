@@ -348,12 +348,20 @@ void GpuDevice::SetViewSize(float width, float height) {
     ViewWidth = width;
     ViewHeight = height;
     // Orthographic off-centre projection: x 0..width to the left..right edge, y 0..height to the top..bottom.
-    // The half-pixel shift puts pixel centres on integer back-buffer coordinates, as the engine's vertex
-    // offsets (+0.5 on the top-left, −0.5 on the bottom-right) expect.
+    // Pixel centres lie on integer back-buffer coordinates, as the engine's vertex offsets (+0.5 on the
+    // top-left, −0.5 on the bottom-right) expect, so the drawing is shifted by nearly half a pixel. The
+    // shortfall, PixelCentreMargin, keeps every edge and line end that falls on a pixel centre just above and
+    // to the left of it: the rasteriser then never meets a tie, and a shape covers the pixel centres on its
+    // top and left edges but not those on its bottom and right edges, and a line lights its first pixel but
+    // not its last, whichever way up the driver stores the framebuffer and breaks its own ties. Texture
+    // coordinates move with the shape: a pixel centre on the border of two texels samples the one right of or
+    // below the border, and linear filtering weighs such two texels unevenly by 1/128 at most.
+    constexpr float PixelCentreMargin = 1.0f / 128;
     SDL_GL_MakeCurrent(Window, Gl->Context);
     glUseProgram(Gl->Program);
-    glUniform4f(Gl->ProjectionLocation, 2.0f / width, -2.0f / height, -1.0f + 1.0f / float(BackWidth),
-                1.0f - 1.0f / float(BackHeight));
+    const float shift = 1.0f - 2 * PixelCentreMargin;
+    glUniform4f(Gl->ProjectionLocation, 2.0f / width, -2.0f / height, -1.0f + shift / float(BackWidth),
+                1.0f - shift / float(BackHeight));
 }
 
 void GpuDevice::Clear(uint32_t colour) {

@@ -1,0 +1,96 @@
+"""Checks which pixels of a screenshot are lit (not black), case by case.
+
+Usage: python3 lit_pixels.py FILE < CASES
+
+Each case line is one of
+  NAME box X0 Y0 X1 Y1 R0 R1 C0 C1 N    the lit pixels of the region (X0, Y0)..(X1, Y1), inclusive, span the
+                                        rows R0..R1 and the columns C0..C1 and are N in number
+  NAME lit X Y  /  NAME unlit X Y       one pixel is lit / black
+  NAME upright X0 Y0 X1 Y1 R0 R1        the region holds lit pixels within the rows R0..R1 only, and its
+                                        highest lit row has more lit pixels than its lowest (a "T")
+Prints what it found for every case and exits with 1 when any differs from what was expected.
+"""
+import struct
+import sys
+import zlib
+
+
+def read_png(path):
+    data = open(path, "rb").read()
+    assert data[:8] == b"\x89PNG\r\n\x1a\n"
+    pos, idat, header = 8, b"", None
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            header = struct.unpack(">IIBBBBB", body)
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    width, height, depth, colour = header[:4]
+    assert depth == 8 and colour in (2, 6)
+    channels = 3 if colour == 2 else 4
+    raw = zlib.decompress(idat)
+    stride = width * channels
+    rows, previous = [], bytearray(stride)
+    for row in range(height):
+        start = row * (stride + 1)
+        kind, line = raw[start], bytearray(raw[start + 1:start + 1 + stride])
+        if kind != 0:
+            for i in range(stride):
+                a = line[i - channels] if i >= channels else 0
+                b = previous[i]
+                c = previous[i - channels] if i >= channels else 0
+                if kind == 1: line[i] = (line[i] + a) & 255
+                elif kind == 2: line[i] = (line[i] + b) & 255
+                elif kind == 3: line[i] = (line[i] + (a + b) // 2) & 255
+                elif kind == 4:
+                    p = a + b - c
+                    pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                    line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append(line)
+        previous = line
+    return lambda x, y: any(rows[y][x * channels:x * channels + 3])
+
+
+def lit_in(lit, x0, y0, x1, y1):
+    return [(x, y) for y in range(y0, y1 + 1) for x in range(x0, x1 + 1) if lit(x, y)]
+
+
+def describe(points):
+    if not points:
+        return "nothing lit"
+    ys, xs = [y for _, y in points], [x for x, _ in points]
+    return f"rows {min(ys)}..{max(ys)} cols {min(xs)}..{max(xs)} n={len(points)}"
+
+
+def main():
+    lit = read_png(sys.argv[1])
+    failed = False
+    for line in sys.stdin:
+        fields = line.split()
+        if not fields or fields[0].startswith("#"):
+            continue
+        name, kind, numbers = fields[0], fields[1], [int(f) for f in fields[2:]]
+        if kind == "box":
+            x0, y0, x1, y1, r0, r1, c0, c1, n = numbers
+            found = describe(lit_in(lit, x0, y0, x1, y1))
+            expected = f"rows {r0}..{r1} cols {c0}..{c1} n={n}"
+        elif kind in ("lit", "unlit"):
+            found = "lit" if lit(*numbers) else "unlit"
+            expected = kind
+        else:
+            x0, y0, x1, y1, r0, r1 = numbers
+            points = lit_in(lit, x0, y0, x1, y1)
+            ys = [y for _, y in points]
+            upright = bool(points) and ys.count(min(ys)) > ys.count(max(ys))
+            inside = bool(points) and r0 <= min(ys) and max(ys) <= r1
+            found = ("upright" if upright else "not upright") + (" inside" if inside else " outside")
+            expected = "upright inside"
+        ok = found == expected
+        failed |= not ok
+        print(f"{'ok  ' if ok else 'FAIL'} {name}: {found}" + ("" if ok else f" (expected {expected})"))
+    sys.exit(1 if failed else 0)
+
+
+main()
