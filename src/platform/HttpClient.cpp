@@ -166,7 +166,7 @@ THttpOutcome THttpClient::Perform(TClock::time_point deadline) {
     if (curl_multi_add_handle(exchanges, client) != CURLM_OK) return THttpOutcome::NoAnswer;
     std::stop_callback wake(FStop, [exchanges] { curl_multi_wakeup(exchanges); });
     const auto receiveTimeout = std::chrono::milliseconds(FLimits.ReceiveTimeoutMs);
-    FLastReceived = TClock::now();
+    FLastTraffic = TClock::now();
     curl_off_t sentBefore = 0;
     std::optional<CURLcode> ended;
     for (;;) {
@@ -182,9 +182,9 @@ THttpOutcome THttpClient::Perform(TClock::time_point deadline) {
         curl_easy_getinfo(client, CURLINFO_SIZE_UPLOAD_T, &sent);
         if (sent != sentBefore) {
             sentBefore = sent;
-            FLastReceived = now;
+            FLastTraffic = now;
         }
-        TClock::time_point silenceEnds = FLastReceived + receiveTimeout;
+        TClock::time_point silenceEnds = FLastTraffic + receiveTimeout;
         if (now >= silenceEnds || (!FAnswerBegan && now >= deadline)) break;
         TClock::time_point wakeAt = FAnswerBegan ? silenceEnds : std::min(silenceEnds, deadline);
         auto waitMs = std::chrono::duration_cast<std::chrono::milliseconds>(wakeAt - now).count() + 1;
@@ -201,7 +201,7 @@ THttpOutcome THttpClient::Perform(TClock::time_point deadline) {
 
 size_t THttpClient::AppendAnswer(char* data, size_t size, size_t count, void* client) {
     auto& self = *static_cast<THttpClient*>(client);
-    self.FLastReceived = TClock::now();
+    self.FLastTraffic = TClock::now();
     size_t room = self.FLimits.MaxAnswerBytes - std::min(self.FLimits.MaxAnswerBytes, self.FAnswer.size());
     size_t taken = std::min(room, size * count);
     self.FAnswer.append(data, taken);
@@ -212,7 +212,7 @@ size_t THttpClient::AppendAnswer(char* data, size_t size, size_t count, void* cl
 
 size_t THttpClient::NoteHeader(char*, size_t size, size_t count, void* client) {
     auto& self = *static_cast<THttpClient*>(client);
-    self.FLastReceived = TClock::now();
+    self.FLastTraffic = TClock::now();
     self.FAnswerBegan = true;
     return size * count;
 }

@@ -86,10 +86,10 @@ private:
     std::unique_ptr<THandles> FHandles;
     std::string FAnswer;
     // Of the exchange in progress: whether an answer began, whether it was cut at the size limit, and when
-    // bytes last came in.
+    // bytes last went out or came in.
     bool FAnswerBegan = false;
     bool FTooLong = false;
-    TClock::time_point FLastReceived;
+    TClock::time_point FLastTraffic;
 };
 
 } // namespace platform
