@@ -7,11 +7,11 @@ packages=(
   cmake ninja-build g++ pkg-config clang-format clang-tidy
   liblua5.1-0 liblua5.1-0-dev libluajit-5.1-2
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
-  libepoxy-dev libgl1-mesa-dri libegl-mesa0
+  libepoxy-dev libgl1-mesa-dri libegl-mesa0 libx11-dev
   libstb-dev libfontconfig-dev fonts-dejavu-core
   libsndfile1-dev libcurl4-openssl-dev zlib1g-dev libmd-dev
   libgtest-dev libcpp-httplib-dev libbenchmark-dev
-  xvfb xauth xdotool python3
+  xvfb xauth xdotool x11-utils xfonts-base python3
 )
 
 missing=()

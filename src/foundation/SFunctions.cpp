@@ -98,8 +98,8 @@ void StrToPoints(std::string_view text, TPoints& points) {
         const size_t open = text.find('(');
         const size_t close = text.find(')');
         if (open == std::string_view::npos || close == std::string_view::npos) return;
-        // A ")" before the next "(" lies outside any pair and is skipped like other characters.
-        if (open < close) AddPoint(points, StrToPoint(text.substr(open + 1, close - open - 1)));
+        // A ")" before the next "(" closes an empty pair, which reads as (0, 0).
+        AddPoint(points, StrToPoint(open < close ? text.substr(open + 1, close - open - 1) : ""));
         text.remove_prefix(close + 1);
     }
 }

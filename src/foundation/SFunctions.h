@@ -35,7 +35,8 @@ void AddInteger(TIntegers& list, int32_t value);
 TPoint StrToPoint(std::string_view text);
 void AddPoint(TPoints& points, const TPoint& point);
 // Replaces the points with those of "(x1,y1)(x2,y2)...", in order; characters outside the parentheses are
-// ignored. Reading stops at a "(" that has no ")" after it.
+// ignored, but a ")" before the next "(" reads as an empty pair, the point {0, 0}. Reading stops at a "("
+// that has no ")" after it.
 void StrToPoints(std::string_view text, TPoints& points);
 // The mean of the points, each coordinate rounded to the nearest integer with ties to even; {0, 0} for none.
 TPoint MassCenter(const TPoints& points);

@@ -62,7 +62,7 @@ int TMainForm::CodesToUTF8(lua_State* L) {
     if (LuaApi.lua_type(L, 1) == LUA_TTABLE) {
         LuaApi.lua_pushnil(L);
         while (LuaApi.lua_next(L, 1) != 0) {
-            codes.push_back(LuaApi.lua_tointeger(L, -1));
+            codes.push_back(script::ArgInteger(L, -1));
             lua_pop(L, 1);
         }
     }

@@ -3,9 +3,13 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdlib>
+#include <optional>
 
 #include "platform/DisplayModes.h"
+#include "platform/XResources.h"
 
 namespace platform {
 
@@ -20,6 +24,16 @@ TBorders BordersOf(SDL_Window* window) {
     if (SDL_GetWindowBordersSize(window, &borders.top, &borders.left, &borders.bottom, &borders.right) != 0)
         return {};
     return borders;
+}
+
+// The number a text holds after any spaces and tabs; none when it holds no positive number.
+std::optional<double> PositiveNumber(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || !(value > 0) || !std::isfinite(value)) return std::nullopt;
+    return value;
 }
 
 } // namespace
@@ -40,10 +54,23 @@ ScreenSize DesktopSize() {
     return {mode.width, mode.height};
 }
 
+int LogicalDpi(std::string_view xResources, std::string_view desktopScale) {
+    constexpr std::string_view Name = "Xft.dpi:";
+    while (!xResources.empty()) {
+        const size_t end = std::min(xResources.find('\n'), xResources.size());
+        std::string_view line = xResources.substr(0, end);
+        xResources.remove_prefix(std::min(end + 1, xResources.size()));
+        if (!line.starts_with(Name)) continue;
+        if (std::optional<double> dpi = PositiveNumber(line.substr(Name.size())))
+            return int(std::lround(*dpi));
+    }
+    if (std::optional<double> scale = PositiveNumber(desktopScale)) return int(std::lround(96 * *scale));
+    return 96;
+}
+
 int ScreenDpi() {
-    float horizontal = 0;
-    if (SDL_GetDisplayDPI(0, nullptr, &horizontal, nullptr) != 0 || horizontal <= 0) return 96;
-    return static_cast<int>(horizontal + 0.5f);
+    const char* scale = std::getenv("GDK_SCALE");
+    return LogicalDpi(XResourceText(), scale ? scale : "");
 }
 
 std::unique_ptr<GameWindow> GameWindow::Create(const std::string& title, int clientWidth, int clientHeight) {
@@ -83,6 +110,11 @@ void GameWindow::Show() {
 
 void GameWindow::Hide() {
     SDL_HideWindow(Window);
+}
+
+void GameWindow::Activate() {
+    SDL_RaiseWindow(Window);
+    SDL_SetWindowInputFocus(Window);
 }
 
 void GameWindow::SetTitle(const std::string& title) {

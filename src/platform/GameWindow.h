@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/Taskbar.h"
 
@@ -21,8 +22,12 @@ struct ScreenSize {
     int width = 0, height = 0;
 };
 ScreenSize DesktopSize();
-// The display's logical dots per inch; 96 when the display reports none.
+// The desktop's logical dots per inch, the ones text is drawn with (96 at a scale of 100 %), not the
+// monitor's physical ones: X11's Xft.dpi resource, else 96 times the desktop scale (GDK_SCALE), else 96.
 int ScreenDpi();
+// The same from the X resources (the RESOURCE_MANAGER text, "name:\tvalue" lines) and the desktop scale's
+// text; each is left out when empty or not a positive number.
+int LogicalDpi(std::string_view xResources, std::string_view desktopScale);
 
 class GameWindow {
 public:
@@ -43,6 +48,8 @@ public:
     void Place(int x, int y, int clientWidth, int clientHeight);
     void Show();
     void Hide();
+    // Raises the window and gives it the keyboard focus.
+    void Activate();
     void SetTitle(const std::string& title);
     ScreenRect OuterRect() const;
     ScreenRect ClientRect() const;

@@ -11,6 +11,18 @@ namespace {
 
 bool HeadlessFlag = false;
 
+bool IsFocusChange(const SDL_Event& event) {
+    return event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                                             event.window.event == SDL_WINDOWEVENT_FOCUS_LOST);
+}
+
+// A box takes the focus from the game window and gives it back when it closes: those focus changes are the
+// box's, not the player's, and are taken out of the event queue so that the game does not pause for them.
+void DropFocusChanges() {
+    SDL_PumpEvents();
+    SDL_FilterEvents([](void*, SDL_Event* event) { return IsFocusChange(*event) ? 0 : 1; }, nullptr);
+}
+
 void WriteToStandardError(const std::string& title, const std::string& text) {
     std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
     std::fflush(stderr);
@@ -32,8 +44,10 @@ bool Headless() {
 
 void ShowErrorBox(const std::string& title, const std::string& text) {
     if (!Headless() &&
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr) == 0)
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr) == 0) {
+        DropFocusChanges();
         return;
+    }
     WriteToStandardError(title, text);
 }
 
@@ -47,7 +61,10 @@ bool AskRetryOrCancel(const std::string& title, const std::string& text) {
         SDL_MessageBoxData box{
             SDL_MESSAGEBOX_ERROR, nullptr, title.c_str(), text.c_str(), 2, buttons, nullptr};
         int chosen = 0;
-        if (SDL_ShowMessageBox(&box, &chosen) == 0) return chosen == Retry;
+        if (SDL_ShowMessageBox(&box, &chosen) == 0) {
+            DropFocusChanges();
+            return chosen == Retry;
+        }
     }
     WriteToStandardError(title, text);
     return false;

@@ -2,7 +2,8 @@
 
 #include <string>
 
-// Modal message boxes. In headless mode (set from the command line, or when the session has no display) the
+// Modal message boxes. The focus changes a box causes are dropped from the game window's events. In headless
+// mode (set from the command line, or when the session has no display) the
 // box is written to standard error and answered with its default button; so is a box that the display
 // refuses.
 namespace platform {

@@ -23,6 +23,10 @@ constexpr std::array<const char*, 16> HelpPicture = {
     "#    #..#  ##   ", "     #..#       ", "      ##        ", "                ",
 };
 
+// Pointers are made once and kept for the run.
+std::map<CursorShape, SDL_Cursor*> Cursors;
+CursorShape CurrentShape = CursorShape::Arrow;
+
 SDL_Cursor* PictureCursor(const std::array<const char*, 16>& picture, int hotX, int hotY) {
     Uint8 data[32] = {};
     Uint8 mask[32] = {};
@@ -56,11 +60,14 @@ SDL_Cursor* MakeCursor(CursorShape shape) {
 } // namespace
 
 void SetCursorShape(CursorShape shape) {
-    // Pointers are made once and kept for the run.
-    static std::map<CursorShape, SDL_Cursor*> cursors;
-    auto found = cursors.find(shape);
-    if (found == cursors.end()) found = cursors.emplace(shape, MakeCursor(shape)).first;
+    auto found = Cursors.find(shape);
+    if (found == Cursors.end()) found = Cursors.emplace(shape, MakeCursor(shape)).first;
     if (found->second) SDL_SetCursor(found->second);
+    CurrentShape = shape;
+}
+
+CursorShape CurrentCursorShape() {
+    return CurrentShape;
 }
 
 void ShowPointer(bool show) {

@@ -14,6 +14,8 @@ enum class CursorShape {
 };
 
 void SetCursorShape(CursorShape shape);
+// The shape last set; the arrow before any was.
+CursorShape CurrentCursorShape();
 void ShowPointer(bool show);
 bool PointerShown();
 

@@ -62,6 +62,17 @@ void Push(SDL_Event& event) {
     SDL_PushEvent(&event);
 }
 
+// The game takes no pointer events outside the window's client area. SDL holds on to the pointer while a
+// button is held, so a drag that leaves the window reports positions outside it (and the release there);
+// without that hold SDL would report them at the window's edge instead.
+bool InsideClientArea(uint32_t windowId, int32_t x, int32_t y) {
+    SDL_Window* window = SDL_GetWindowFromID(windowId);
+    if (!window) return false;
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    return x >= 0 && y >= 0 && x < width && y < height;
+}
+
 } // namespace
 
 int32_t WheelWord(int32_t notches, bool left, bool right, bool middle, bool shift, bool ctrl) {
@@ -84,6 +95,12 @@ std::optional<WindowEvent> WindowEvents::Poll() {
 std::optional<WindowEvent> WindowEvents::Wait() {
     SDL_Event event;
     if (Pending.empty() && SDL_WaitEvent(&event)) Translate(&event);
+    return Poll();
+}
+
+std::optional<WindowEvent> WindowEvents::WaitFor(int milliseconds) {
+    SDL_Event event;
+    if (Pending.empty() && SDL_WaitEventTimeout(&event, milliseconds)) Translate(&event);
     return Poll();
 }
 
@@ -154,7 +171,8 @@ void WindowEvents::Translate(const void* sdlEvent) {
             Pending.push_back(CharacterEvent(unit));
         return;
     case SDL_MOUSEMOTION: {
-        if (event.motion.windowID != WindowId) return;
+        if (event.motion.windowID != WindowId || !InsideClientArea(WindowId, event.motion.x, event.motion.y))
+            return;
         WindowEvent message = Message(WindowMessage::MouseMove);
         message.X = Low16(event.motion.x);
         message.Y = Low16(event.motion.y);
@@ -170,6 +188,7 @@ void WindowEvents::Translate(const void* sdlEvent) {
         (*button == MouseButton::Left    ? LeftHeld
          : *button == MouseButton::Right ? RightHeld
                                          : MiddleHeld) = down;
+        if (!InsideClientArea(WindowId, event.button.x, event.button.y)) return;
         WindowEvent message = Message(down ? WindowMessage::ButtonDown : WindowMessage::ButtonUp);
         message.Button = *button;
         message.X = Low16(event.button.x);

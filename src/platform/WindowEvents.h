@@ -57,6 +57,8 @@ public:
     // Waits until SDL has any event, then gives the next window event if that made one (a wake-up makes
     // none).
     std::optional<WindowEvent> Wait();
+    // The same, waiting at most the given time.
+    std::optional<WindowEvent> WaitFor(int milliseconds);
 
     // Puts a recorded event into SDL's queue as the SDL events a player's action makes.
     void Inject(const ReplayEvent& event);

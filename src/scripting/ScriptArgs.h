@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -31,9 +32,24 @@ inline double ArgNumber(lua_State* L, int i) {
     return LuaApi.lua_tonumber(L, i);
 }
 
-// The runtime's number-to-integer conversion, kept to 32 bits; 0 for a missing or non-numeric argument.
+// Rounded to the nearest integer (halves to even), of which the low 32 bits are kept, as a rounded integer
+// stored in 32 bits; the fallback for NaN and infinities.
+inline uint32_t RoundedLowBits(double value, uint32_t fallback) {
+    // Adding and taking away 1.5 × 2^52 rounds to an integer in the current rounding mode (halves to even):
+    // exact for every magnitude below 2^51, and no library call.
+    constexpr double Shift = 6755399441055744.0;
+    if (std::fabs(value) < 2251799813685248.0) return uint32_t(int64_t((value + Shift) - Shift));
+    if (!std::isfinite(value)) return fallback;
+    double wrapped = std::fmod(std::nearbyint(value), 4294967296.0);
+    if (wrapped < 0) wrapped += 4294967296.0;
+    return uint32_t(wrapped);
+}
+
+// The value at stack index i (an argument, or a table value at -1) as an integer: rounded to the nearest,
+// halves to even, of which the low 32 bits are kept, with either runtime (the runtimes' own conversions
+// truncate); 0 for a missing or non-numeric value, NaN and infinities.
 inline int32_t ArgInteger(lua_State* L, int i) {
-    return static_cast<int32_t>(LuaApi.lua_tointeger(L, i));
+    return static_cast<int32_t>(RoundedLowBits(LuaApi.lua_tonumber(L, i), 0));
 }
 
 // False for a missing argument, nil and false; true for every other value.

@@ -77,6 +77,7 @@ void CD3DGame::HandleWindowMessage(const platform::WindowEvent& event) {
         if (event.Key == KeyEnter) MainForm->WOptions_OK_MouseUp_fromCode();
         break;
     case WindowMessage::MouseMove:
+        CursorRequest();
         MainForm->FormMouseMove(event.X, event.Y);
         break;
     case WindowMessage::ButtonDown:

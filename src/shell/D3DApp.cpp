@@ -5,6 +5,7 @@
 #include "platform/DisplayModes.h"
 #include "platform/FileSystem.h"
 #include "platform/MainThreadCalls.h"
+#include "platform/Pointer.h"
 #include "render/BrimTextureEngine3D.h"
 #include "render/TextureLoading.h"
 #include "shell/GameClock.h"
@@ -17,6 +18,9 @@ namespace {
 
 // The main form lives until the process ends; nothing releases it.
 std::unique_ptr<TMainForm> TheMainForm;
+
+// The longest wait for events of a turn without frames, in a run with a frame limit.
+constexpr int IdleTurnMilliseconds = 10;
 
 constexpr int32_t DeviceLost = int32_t(0x88760868u);
 constexpr int32_t DeviceNotReset = int32_t(0x88760869u);
@@ -109,6 +113,9 @@ std::optional<platform::WindowEvent> CD3DApplication::NextEvent() {
     // Nothing is drawn while inactive, so the replay goes on with its next events instead of its frames.
     if (Replayer && Replayer->InjectNext())
         if ((event = Events->Poll())) return event;
+    // A run with a frame limit must end even when nothing brings the window back: it waits a frame's time at
+    // most, and the turn counts.
+    if (Driving.FrameLimit) return Events->WaitFor(IdleTurnMilliseconds);
     return Events->Wait();
 }
 
@@ -119,8 +126,10 @@ int32_t CD3DApplication::RunMessageLoop() {
             HandleWindowMessage(*event);
             continue;
         }
-        if (!AppActive || !m_bReady) continue;
-        AdvanceFrame();
+        if (AppActive && m_bReady)
+            AdvanceFrame();
+        else if (!Driving.FrameLimit)
+            continue;
         ++FramesRun;
         AdvanceFixedStep();
         if (Driving.FrameLimit && FramesRun == *Driving.FrameLimit) {
@@ -171,6 +180,11 @@ void CD3DApplication::HandleWindowMessage(const platform::WindowEvent& event) {
     }
 }
 
+void CD3DApplication::CursorRequest() {
+    if (AppActive && m_bReady && !WindowedMode) return;
+    platform::SetCursorShape(platform::CursorShape::Arrow);
+}
+
 void CD3DApplication::CloseSequence() {
     if (!MainForm->SurveyShown && platform::FileExists("survey.url")) {
         MainForm->OpenUrlByString("survey.url");
@@ -190,6 +204,7 @@ void CD3DApplication::ReleaseEnvironment() {
 }
 
 void CD3DApplication::PlaceWindow() {
+    if (!WindowHandle) return;
     const platform::ScreenSize screen = platform::DesktopSize();
     const TBrimSurfaceEngine3D* engine = MainForm->SurfaceEngine.get();
     const TSize back =

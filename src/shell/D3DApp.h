@@ -63,6 +63,9 @@ public:
 protected:
     // The close button: the survey shortcut once, the window taken away, the quit request.
     void CloseSequence();
+    // The pointer's shape asked for by a pointer move over the window, before the move itself is routed: the
+    // class arrow, except in full screen while frames run, where the shape the scripts set stays.
+    void CursorRequest();
 
     std::unique_ptr<platform::WindowEvents> Events;
 

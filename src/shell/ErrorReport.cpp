@@ -10,6 +10,8 @@
 #include "foundation/BrimLogEngine.h"
 #include "foundation/Shutdown.h"
 #include "platform/MessageBox.h"
+#include "shell/D3DApp.h"
+#include "shell/MainForm.h"
 
 namespace {
 
@@ -33,6 +35,7 @@ void ReportFatalError(std::exception_ptr error) {
         text = "Exception of an unknown kind.";
     }
     if (LogEngine && platform::Headless()) LogEngine->LogError("Application Error: " + text);
+    if (ActiveApplication) ActiveApplication->MainForm->HideFullScreenWindow();
     platform::ShowErrorBox("Application Error", text);
     ShutDown(1);
 }

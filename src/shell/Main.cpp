@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "foundation/BrimLogEngine.h"
 #include "foundation/EngineSettings.h"
 #include "foundation/Shutdown.h"
 #include "platform/FileSystem.h"
@@ -19,6 +18,7 @@
 #include "shell/GameClock.h"
 #include "shell/HostOptions.h"
 #include "shell/MainForm.h"
+#include "shell/ModuleStartup.h"
 #include "shell/Screenshot.h"
 #include "shell/Version.h"
 
@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
     platform::SetProgramFolder(options.GameFolder.empty() ? platform::FolderOfExecutable(argv[0])
                                                           : FromStartFolder(options.GameFolder));
     try {
-        StartLogEngine(platform::ProgramFolder());
+        StartModules(platform::ProgramFolder());
     } catch (...) {
         ReportFatalError(std::current_exception());
     }
@@ -94,6 +94,9 @@ int main(int argc, char** argv) {
     if (!options.ScreenshotFile.empty()) WriteLastFrameAtEnd(options.ScreenshotFile);
     if (options.FixedStep) UseFixedStep(*options.FixedStep);
 
+    // The application object outlives the error report below: its window is still there to be hidden (a
+    // full-screen one would cover the box), and the graphics device keeps the window it draws into.
+    std::unique_ptr<CD3DGame> game;
     try {
         LoadEngineSettings(platform::ProgramFolder() + "brim.ini");
         ScriptRuntimeFileName = options.LuaRuntime.empty()
@@ -102,7 +105,7 @@ int main(int argc, char** argv) {
         if (!platform::StartVideo(options.Headless))
             throw std::runtime_error("No video driver can be started");
 
-        auto game = std::make_unique<CD3DGame>();
+        game = std::make_unique<CD3DGame>();
         TMainForm& form = *game->MainForm;
         form.AppDir = platform::ProgramFolder();
         if (form.AppDir.size() > 1) form.AppDir.pop_back();

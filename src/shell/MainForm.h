@@ -134,6 +134,9 @@ public:
     void ChangeWindowMode();
     void Call_A_ChangeResolution();
     [[noreturn]] void ErrorGraphicsMode();
+    // A full-screen game window stays above every other window, so it is hidden before a message box is
+    // shown; true when it was.
+    bool HideFullScreenWindow();
 
     // The frame step (src/shell/MainFormFrame.cpp).
     void AppIdle();

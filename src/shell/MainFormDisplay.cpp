@@ -27,6 +27,12 @@ bool DiffersFromScreen(int32_t width, int32_t height) {
     return width != screen.width || height != screen.height;
 }
 
+// The window the device is to draw into; none before the game window exists (a script's main chunk runs
+// before it), and a device asked for then cannot be created.
+platform::WindowHandle DeviceWindow(const platform::GameWindow* window) {
+    return window ? window->Handle() : nullptr;
+}
+
 } // namespace
 
 int TMainForm::GetSystemResolution(lua_State* L) {
@@ -70,7 +76,7 @@ int TMainForm::SetSystemResolution(lua_State* L) {
         SurfaceEngine->WindowSizeCopy = SurfaceEngine->WSize;
         SurfaceEngine->ScreenWidth = width;
         SurfaceEngine->ScreenHeight = height;
-        ok = SurfaceEngine->InitD3D(WindowHandle->Handle(), width, height, windowed) == 0;
+        ok = SurfaceEngine->InitD3D(DeviceWindow(WindowHandle), width, height, windowed) == 0;
         LogEngine->LogMessage("SetSystemResolution 1 " + TrueFalse(ok));
         if (ok) {
             LogEngine->LogHint("d3ddm.Format=" +
@@ -78,12 +84,12 @@ int TMainForm::SetSystemResolution(lua_State* L) {
         } else {
             newEngine();
             SurfaceEngine->WindowSizeCopy = {width, height};
-            ok = SurfaceEngine->InitD3D(WindowHandle->Handle(), width, height, windowed) == 0;
+            ok = SurfaceEngine->InitD3D(DeviceWindow(WindowHandle), width, height, windowed) == 0;
             LogEngine->LogMessage("SetSystemResolution 2 " + TrueFalse(ok));
             if (!ok) {
                 width = 1024;
                 height = 768;
-                ok = SurfaceEngine->InitD3D(WindowHandle->Handle(), width, height, windowed) == 0;
+                ok = SurfaceEngine->InitD3D(DeviceWindow(WindowHandle), width, height, windowed) == 0;
                 SurfaceEngine->ScreenWidth = width;
                 SurfaceEngine->ScreenHeight = height;
                 LogEngine->LogMessage("SetSystemResolution 3 " + TrueFalse(ok));
@@ -124,13 +130,13 @@ void TMainForm::ChangeWindowMode() {
         }
         bool& windowed = Application->WindowedMode;
         bool asked = windowed;
-        if (engine.InitD3D(WindowHandle->Handle(), engine.InitSize.Width, engine.InitSize.Height, asked) ==
-            0) {
+        if (engine.InitD3D(DeviceWindow(WindowHandle), engine.InitSize.Width, engine.InitSize.Height,
+                           asked) == 0) {
             LogEngine->LogHint("ChangeWindowMode d3ddm.Format=" +
                                TBrimSurfaceEngine3D::FormatName(engine.DisplayMode.format));
         } else {
             const int32_t width = engine.ScreenWidth, height = engine.ScreenHeight;
-            engine.InitD3D(WindowHandle->Handle(), engine.InitSize.Width, engine.InitSize.Height, asked);
+            engine.InitD3D(DeviceWindow(WindowHandle), engine.InitSize.Width, engine.InitSize.Height, asked);
             engine.ForceLinearFilter = DiffersFromScreen(width, height);
             if (FullScreenMode == 1) engine.SetDeviceParams(width, height);
         }
@@ -149,6 +155,12 @@ void TMainForm::Call_A_ChangeResolution() {
     if (ScriptHost)
         ScriptHost->RaiseCallback("A_ChangeResolution", TCallbackFailure::Fatal, size.Width, size.Height,
                                   true);
+}
+
+bool TMainForm::HideFullScreenWindow() {
+    if (!WindowHandle || !SurfaceEngine || !SurfaceEngine->FullScreen) return false;
+    WindowHandle->Hide();
+    return true;
 }
 
 void TMainForm::ErrorGraphicsMode() {

@@ -64,4 +64,25 @@ update 20
 update 30
 end
 OUT
+
+# A replay that minimizes the window and never restores it, or loses the focus for good, still ends at the
+# frame limit: turns without frames count.
+for input in '2 minimize' '2 focus lost'; do
+    printf '%s\n' "$input" > "$WORK/input4.txt"
+    set +e
+    timeout 30 "$BRIM" --game "$game" --headless --fixed-step 10 --frames 20 --input "$WORK/input4.txt" \
+        2> "$game/stderr.txt"
+    RC=$?
+    set -e
+    expect_rc 0
+    expect_contains "$game/out.txt" "end"
+done
+# The replay's own close ends a run that is minimized, without a frame limit.
+printf '2 minimize\n40 close\n' > "$WORK/input5.txt"
+set +e
+timeout 30 "$BRIM" --game "$game" --headless --fixed-step 10 --input "$WORK/input5.txt" 2> "$game/stderr.txt"
+RC=$?
+set -e
+expect_rc 0
+expect_contains "$game/out.txt" "end"
 echo PASS

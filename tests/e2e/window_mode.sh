@@ -52,4 +52,26 @@ end
 OUT
 expect_contains "$params" "Fullscreen=false"
 expect_contains "$APPDATA/Brimvale/ToggleTest/ToggleTest.log" "ChangeWindowMode BrimSurfaceEngine3D.FullScreen=false"
+
+# The script's main chunk runs before the game window exists: a mode change asked for there fails as one the
+# device refuses (no device, the fallback size) and the game goes on to choose its mode in A_Init.
+early=$(make_game early <<'LUA'
+function A_ChangeResolution(width, height, flag) note("change", width, height, flag) end
+note("main", SetSystemResolution(800, 600))
+AppChangeWindowMode()
+note("toggled")
+function A_Init() note("init", SetSystemResolution(640, 480)) end
+function A_Update() end
+function G_EndGame() note("end") end
+LUA
+)
+run_game "$early" --fixed-step 10 --frames 3
+expect_rc 0
+expect_lines "$early/out.txt" <<'OUT'
+main false 1024 768
+change 800 600 true
+toggled
+init true 1024 768
+end
+OUT
 echo PASS

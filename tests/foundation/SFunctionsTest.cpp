@@ -140,9 +140,10 @@ TEST(SFunctions, StrToPointsReadsParenthesisedPairs) {
         // an opening "(" without a closing one after a complete pair ends the list
         {"(1,2)(3,4", {{1, 2}}},
         {"(1,2)(3,4)(", {{1, 2}, {3, 4}}},
-        // a stray ")" is outside every pair
-        {")(1,2)", {{1, 2}}},
-        {"(1,2))(3,4)", {{1, 2}, {3, 4}}},
+        // a stray ")" closes an empty pair: the text between the first "(" and the first ")" is empty
+        {")(1,2)", {{0, 0}, {1, 2}}},
+        {"(1,2))(3,4)", {{1, 2}, {0, 0}, {3, 4}}},
+        {"(1,2))", {{1, 2}}},
         {"((1,2)", {{0, 2}}}, // the pair's text is "(1,2": X fails at "(", Y is 2
     };
     for (const Case& c : cases) {

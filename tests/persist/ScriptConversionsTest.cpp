@@ -61,6 +61,15 @@ TEST_P(ScriptConversionsTest, TextAndCodeTables) {
     EXPECT_EQ(Global("notable"), "");
 }
 
+TEST_P(ScriptConversionsTest, SurrogatePairsSurviveTheRoundTrip) {
+    Run("emoji = CodesToUTF8({0xD83D, 0xDE00}) "
+        "back = table.concat(UTF8ToCodes(emoji), ',') "
+        "lone = table.concat(UTF8ToCodes(CodesToUTF8({0xDE00, 0xD83D, 65})), ',')");
+    EXPECT_EQ(Global("emoji"), "\xF0\x9F\x98\x80");
+    EXPECT_EQ(Global("back"), "55357,56832");
+    EXPECT_EQ(Global("lone"), "56832,55357,65");
+}
+
 INSTANTIATE_TEST_SUITE_P(Runtimes, ScriptConversionsTest, ::testing::ValuesIn(ScriptRuntimes),
                          RuntimeTestName);
 

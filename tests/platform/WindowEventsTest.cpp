@@ -114,11 +114,11 @@ TEST_F(WindowEventsTest, AltWithEnterIsASystemKey) {
 
 TEST_F(WindowEventsTest, PointerButtonsAndWheel) {
     auto seen =
-        Replay("0 move 100 200\n0 down 5 6\n0 wheel -1\n0 up 5 6\n0 rdown 7 8\n0 mup 9 10\n0 wheel 2");
+        Replay("0 move 100 199\n0 down 5 6\n0 wheel -1\n0 up 5 6\n0 rdown 7 8\n0 mup 9 10\n0 wheel 2");
     ASSERT_EQ(seen.size(), 7u);
     EXPECT_EQ(seen[0].Message, WindowMessage::MouseMove);
     EXPECT_EQ(seen[0].X, 100);
-    EXPECT_EQ(seen[0].Y, 200);
+    EXPECT_EQ(seen[0].Y, 199);
     EXPECT_EQ(seen[1].Message, WindowMessage::ButtonDown);
     EXPECT_EQ(seen[1].Button, MouseButton::Left);
     EXPECT_EQ(seen[1].X, 5);
@@ -130,11 +130,19 @@ TEST_F(WindowEventsTest, PointerButtonsAndWheel) {
     EXPECT_EQ(static_cast<uint32_t>(seen[6].WheelWord), 0x00F00002u) << "right button held";
 }
 
-TEST_F(WindowEventsTest, NegativePositionsAreTheirLow16BitsUnsigned) {
-    auto seen = Replay("0 move -1 -2");
-    ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0].X, 65535);
-    EXPECT_EQ(seen[0].Y, 65534);
+// The window never captures the pointer, so a drag that leaves it (SDL still reports the move that leaves,
+// and the release outside) gives nothing, where a wrapped position would reach the scripts.
+TEST_F(WindowEventsTest, PointerEventsOutsideTheClientAreaAreDropped) {
+    auto seen = Replay("0 down 100 100\n0 move -1 -2\n0 move 320 5\n0 move 5 200\n0 up -30 -20\n0 wheel 1\n"
+                       "0 move 319 199");
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].Message, WindowMessage::ButtonDown);
+    EXPECT_EQ(seen[1].Message, WindowMessage::Wheel);
+    EXPECT_EQ(static_cast<uint32_t>(seen[1].WheelWord), 0x00780000u)
+        << "the release outside let go of the button";
+    EXPECT_EQ(seen[2].Message, WindowMessage::MouseMove);
+    EXPECT_EQ(seen[2].X, 319);
+    EXPECT_EQ(seen[2].Y, 199);
 }
 
 TEST_F(WindowEventsTest, WindowStateEvents) {

@@ -160,6 +160,16 @@ TEST_P(ScriptDrawingTest, ALineWithItsCornersOnlyIsOpaqueBlue) {
     EXPECT_EQ(PixelAt(frame, 50, 70), (Rgb{0, 0, 0}));
 }
 
+TEST_P(ScriptDrawingTest, IntegerArgumentsAreRoundedHalvesToEven) {
+    Run("DrawLine(0, 0, 10, 10, 0xFFFFFF, 127.5, true)");
+    EXPECT_EQ(Pixel(5, 5), (Rgb{128, 128, 128}));
+    BeginFrame();
+    Run("DrawLine(0, 0, 10, 10, 0xFFFFFF, 126.5, true) DrawLine(20, 0, 30, 10, 254.6, 255, true)");
+    platform::RgbaImage frame = Frame();
+    EXPECT_EQ(PixelAt(frame, 5, 5), (Rgb{126, 126, 126}));
+    EXPECT_EQ(PixelAt(frame, 25, 5), (Rgb{0, 0, 255}));
+}
+
 TEST_P(ScriptDrawingTest, APolygonIsClosedFromTheFirstPointToTheLast) {
     Run("DrawPoligon('(0,0)(10,0)(10,10)', 0x00FF00)");
     ASSERT_EQ(Engine().Lines.size(), 3u);

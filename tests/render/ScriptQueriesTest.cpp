@@ -117,6 +117,8 @@ TEST_P(ScriptQueriesTest, MassCentresRoundHalvesToEven) {
     EXPECT_EQ(Answer("GetMassCenter('(0,0)(10,20)(20,10)')"), "10 10");
     EXPECT_EQ(Answer("GetMassCenter('')"), "0 0");
     EXPECT_EQ(Answer("GetMassCenter('(5,5)(7,7')"), "5 5");
+    // The stray ")" closes an empty pair, a point (0, 0).
+    EXPECT_EQ(Answer("GetMassCenter('(10,10))(20,20)')"), "10 10");
 }
 
 TEST(PictureQueriesTest, TexelsOutsideTheImageAreTransparent) {

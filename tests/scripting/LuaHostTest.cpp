@@ -112,7 +112,7 @@ TEST_P(LuaHostTest, ArgumentsAndResultsFollowTheConvention) {
     EXPECT_EQ(probe.Count, 4);
     EXPECT_EQ(probe.Text, "text");
     EXPECT_EQ(probe.Number, 2.5);
-    EXPECT_EQ(probe.Integer, 7);
+    EXPECT_EQ(probe.Integer, 8) << "integers are rounded, not truncated";
     EXPECT_TRUE(probe.Flag) << "0 is true in Lua";
     EXPECT_EQ(Global(*host, "a"), "one");
     EXPECT_EQ(Global(*host, "b"), "2");
@@ -135,6 +135,26 @@ TEST_P(LuaHostTest, MissingArgumentsReadAsEmptyZeroAndFalse) {
     ASSERT_EQ(Run("Read(12.5, 'n', 'y', false)"), 0);
     EXPECT_EQ(probe.Text, "12.5");
     EXPECT_FALSE(probe.Flag);
+}
+
+// Integer arguments are rounded to the nearest integer, halves to even, with either runtime (whose own
+// conversions truncate), and kept to their low 32 bits.
+TEST_P(LuaHostTest, IntegerArgumentsRoundToNearestWithHalvesToEven) {
+    struct Case {
+        const char* value;
+        int32_t integer;
+    };
+    const Case cases[] = {
+        {"0.5", 0},        {"1.5", 2},          {"2.5", 2},      {"-0.5", 0},      {"-1.5", -2},
+        {"-2.5", -2},      {"127.5", 128},      {"126.5", 126},  {"1023.7", 1024}, {"767.6", 768},
+        {"-7.9", -8},      {"7.4999", 7},       {"'3.5'", 4},    {"'0x10'", 16},   {"2^31", INT32_MIN},
+        {"2^32 + 5.5", 6}, {"-(2^32) - 1", -1}, {"2^40 + 3", 3}, {"2^53 + 8", 8},  {"0/0", 0},
+        {"1/0", 0},        {"-1/0", 0},         {"nil", 0},      {"'x'", 0},       {"true", 0},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(Run(std::string("Read('', 0, ") + c.value + ")"), 0) << c.value;
+        EXPECT_EQ(probe.Integer, c.integer) << c.value;
+    }
 }
 
 TEST_P(LuaHostTest, MissingMethodGivesNoResultsAndNoError) {

@@ -194,6 +194,41 @@ TEST_F(ShellRouting, ShowCursorChangesThePointerOneStepAtMost) {
     EXPECT_EQ(Form->CursorShown, 1);
 }
 
+TEST_F(ShellRouting, InWindowModeThePointerIsTheArrowAgainAtTheNextMove) {
+    using platform::CursorShape;
+    Game->AppActive = true;
+    Game->m_bReady = true;
+    Game->WindowedMode = true;
+    Form->ScriptHost->PublishObjectMethods(*Form);
+    ASSERT_EQ(Form->ScriptHost->RunText("SetCursor('hand')"), 0);
+    EXPECT_EQ(platform::CurrentCursorShape(), CursorShape::Hand);
+    Send({Pointer(WindowMessage::MouseMove, MouseButton::Left, 3, 4)});
+    EXPECT_EQ(platform::CurrentCursorShape(), CursorShape::Arrow);
+
+    // A shape set while the move is handled stays until the next move.
+    ASSERT_EQ(Form->ScriptHost->RunText("function A_MouseMove(lx, ly, x, y) if x < 10 then SetCursor('lupa') "
+                                        "end end"),
+              0);
+    Send({Pointer(WindowMessage::MouseMove, MouseButton::Left, 5, 6)});
+    EXPECT_EQ(platform::CurrentCursorShape(), CursorShape::Help);
+    Send({Pointer(WindowMessage::MouseMove, MouseButton::Left, 50, 6)});
+    EXPECT_EQ(platform::CurrentCursorShape(), CursorShape::Arrow);
+}
+
+TEST_F(ShellRouting, InFullScreenThePointerKeepsTheShapeTheScriptsSet) {
+    using platform::CursorShape;
+    Game->AppActive = true;
+    Game->m_bReady = true;
+    Game->WindowedMode = false;
+    platform::SetCursorShape(CursorShape::Hand);
+    Send({Pointer(WindowMessage::MouseMove, MouseButton::Left, 3, 4)});
+    EXPECT_EQ(platform::CurrentCursorShape(), CursorShape::Hand);
+    // Not ready for frames (a move or a menu), the class arrow comes back.
+    Game->m_bReady = false;
+    Send({Pointer(WindowMessage::MouseMove, MouseButton::Left, 5, 6)});
+    EXPECT_EQ(platform::CurrentCursorShape(), CursorShape::Arrow);
+}
+
 TEST_F(ShellRouting, LowVideoMemoryIsBelow64MillionBytesReadAsSigned) {
     Form->SurfaceEngine = std::make_unique<TBrimSurfaceEngine3D>(800, 600, false, 0, 0, 800, 600, "data\\");
     struct Case {
