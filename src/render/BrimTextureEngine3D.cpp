@@ -157,6 +157,8 @@ void TBrimSurfaceEngine3D::ReleaseDeviceResources() {
         if (Device) Device->ReleaseTexture(texture.Texture);
         texture.Texture = 0;
         texture.Loaded = false;
+        // The new device may take what the old one refused.
+        texture.FailedFile.reset();
     }
 }
 
