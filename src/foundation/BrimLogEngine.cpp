@@ -187,7 +187,9 @@ std::string TLogFile::ExpandPlaceholder(const std::string& placeholder) {
     const std::string& field3 = fields[2];
     const std::string& field4 = fields[3];
     bool hasWidth = !fields[1].empty();
-    int width = hasWidth ? ParseWidth(fields[1]) : 0;
+    // A line is cut at MaxMessageLength characters anyway; a wider field would only let a message (a script's
+    // text, a server's answer) write a line of any size.
+    int width = hasWidth ? std::min(ParseWidth(fields[1]), std::max(MaxMessageLength, 0)) : 0;
 
     if (name.empty()) return "";
     int constant = FindConstant(name);

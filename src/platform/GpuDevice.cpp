@@ -497,13 +497,18 @@ void GpuDevice::Flush() {
     Gl->Pending.Clear();
 }
 
+int GpuDevice::MaxTextureSize() {
+    GLint maxSize = 0;
+    SDL_GL_MakeCurrent(Window, Gl->Context);
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    return maxSize;
+}
+
 GpuTextureId GpuDevice::CreateTexture(const RgbaImage& image, GpuTextureFormat format) {
     if (image.width <= 0 || image.height <= 0 ||
         image.pixels.size() != size_t(image.width) * size_t(image.height) * 4)
         return 0;
-    GLint maxSize = 0;
-    SDL_GL_MakeCurrent(Window, Gl->Context);
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    int maxSize = MaxTextureSize();
     if (image.width > maxSize || image.height > maxSize) return 0;
     Flush();
     GLuint name = 0;

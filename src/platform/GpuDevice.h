@@ -122,6 +122,9 @@ public:
 
     void Draw(std::span<const GpuVertex> vertices, GpuPrimitive primitive, const DrawState& state);
 
+    // The largest side of a texture the driver accepts.
+    int MaxTextureSize();
+    // None (0) for an empty image or one with a side above MaxTextureSize().
     GpuTextureId CreateTexture(const RgbaImage& image, GpuTextureFormat format);
     void ReleaseTexture(GpuTextureId texture);
     // Size of the texture's top level; 0, 0 for no texture.

@@ -1,6 +1,7 @@
 #include "platform/Image.h"
 
 #include "platform/FileSystem.h"
+#include "platform/ImageHeader.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -9,53 +10,73 @@
 #define STB_IMAGE_RESIZE_STATIC
 #include <stb/stb_image_resize.h>
 
-#include <algorithm>
-#include <cctype>
 #include <cstring>
 
 namespace platform {
 
 namespace {
 
-bool EndsWithNoCase(std::string_view text, std::string_view tail) {
-    return text.size() >= tail.size() &&
-           std::equal(tail.begin(), tail.end(), text.end() - std::ptrdiff_t(tail.size()),
-                      [](char a, char b) { return std::tolower(uint8_t(a)) == std::tolower(uint8_t(b)); });
+// The decoder of the format the header was read for, so that the header's size is the decoder's.
+SDL_Surface* DecodeSurface(SDL_RWops* source, ImageFormat format) {
+    switch (format) {
+    case ImageFormat::Png:
+        return IMG_LoadPNG_RW(source);
+    case ImageFormat::Jpeg:
+        return IMG_LoadJPG_RW(source);
+    case ImageFormat::Bmp:
+        return IMG_LoadBMP_RW(source);
+    case ImageFormat::Gif:
+        return IMG_LoadGIF_RW(source);
+    case ImageFormat::Tga:
+        return IMG_LoadTGA_RW(source);
+    }
+    return nullptr;
 }
 
-int NextPowerOfTwo(int value) {
-    int result = 1;
+} // namespace
+
+int64_t NextPowerOfTwo(int64_t value) {
+    int64_t result = 1;
     while (result < value)
         result *= 2;
     return result;
 }
 
-} // namespace
+TextureFit FitTexture(int64_t width, int64_t height, int maxSide) {
+    if (width <= 0 || height <= 0) return TextureFit::Empty;
+    if (NextPowerOfTwo(width) > maxSide || NextPowerOfTwo(height) > maxSide) return TextureFit::TooLarge;
+    return TextureFit::Fits;
+}
 
-std::optional<RgbaImage> DecodeImage(std::string_view bytes, std::string_view nameHint) {
-    if (bytes.empty()) return std::nullopt;
+std::optional<RgbaImage> DecodeImage(std::string_view bytes, std::string_view nameHint, int maxSide) {
+    std::optional<ImageHeader> header = ReadImageHeader(bytes, nameHint);
+    if (!header || FitTexture(header->width, header->height, maxSide) != TextureFit::Fits)
+        return std::nullopt;
     SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
     if (!source) return std::nullopt;
-    SDL_Surface* decoded =
-        EndsWithNoCase(nameHint, ".tga") ? IMG_LoadTyped_RW(source, 1, "TGA") : IMG_Load_RW(source, 1);
+    SDL_Surface* decoded = DecodeSurface(source, header->format);
+    SDL_RWclose(source);
     if (!decoded) return std::nullopt;
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_Surface* rgba = FitTexture(decoded->w, decoded->h, maxSide) == TextureFit::Fits
+                            ? SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0)
+                            : nullptr;
     SDL_FreeSurface(decoded);
     if (!rgba) return std::nullopt;
     RgbaImage image{rgba->w, rgba->h, {}};
     size_t row = size_t(rgba->w) * 4;
     image.pixels.resize(row * size_t(rgba->h));
     SDL_LockSurface(rgba);
-    for (int y = 0; y < rgba->h; ++y)
-        std::memcpy(image.pixels.data() + row * size_t(y),
-                    static_cast<const uint8_t*>(rgba->pixels) + rgba->pitch * y, row);
+    for (size_t y = 0; y < size_t(rgba->h); ++y)
+        std::memcpy(image.pixels.data() + row * y,
+                    static_cast<const uint8_t*>(rgba->pixels) + size_t(rgba->pitch) * y, row);
     SDL_UnlockSurface(rgba);
     SDL_FreeSurface(rgba);
     return image;
 }
 
 RgbaImage ScaleToPowerOfTwo(const RgbaImage& image) {
-    int width = NextPowerOfTwo(image.width), height = NextPowerOfTwo(image.height);
+    if (image.width <= 0 || image.height <= 0) return image;
+    auto width = int(NextPowerOfTwo(image.width)), height = int(NextPowerOfTwo(image.height));
     if (width == image.width && height == image.height) return image;
     RgbaImage scaled{width, height, std::vector<uint8_t>(size_t(width) * size_t(height) * 4)};
     // All four channels are filtered alike, alpha included, without weighting colour by alpha.

@@ -153,8 +153,11 @@ void TBrimSurfaceEngine3D::ReleaseDeviceResources() {
     Triangles.clear();
     for (TBrimSurface& surface : Surfaces)
         surface.VerticesValid = false;
-    for (TTexture& texture : Textures)
+    for (TTexture& texture : Textures) {
         ReleaseTexture(texture);
+        // The new device may take what the old one refused.
+        texture.FailedFile.reset();
+    }
 }
 
 void TBrimSurfaceEngine3D::ReleaseTexture(TTexture& texture) {

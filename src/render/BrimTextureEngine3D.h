@@ -11,6 +11,7 @@
 #include "foundation/BrimHash.h"
 #include "foundation/SFunctions.h"
 #include "platform/DisplayModes.h"
+#include "platform/FileStamp.h"
 #include "platform/GpuDevice.h"
 #include "render/DeviceFont.h"
 #include "render/LineCache.h"
@@ -49,6 +50,9 @@ struct TTexture {
     // The alpha of the device texture's texels as the device holds them, read back once for the picture
     // queries (see TextureAlpha) and dropped with the device texture.
     std::optional<TAlphaPlane> Alpha;
+    // The texture file as it was when the texture last failed to be created; none after a success. Until the
+    // file changes, trying again would only fail again.
+    std::optional<platform::FileStamp> FailedFile;
 };
 
 struct TBrimSurface {
@@ -208,11 +212,16 @@ private:
     // Rebuilds the device texture of a surface's texture before a draw; false (after a warning) when it
     // cannot.
     bool RecreateTexture(const TBrimSurface& surface);
+    // A failure is remembered with the file's stamp (see TTexture::FailedFile); an image that is empty or too
+    // large for the device is refused from its header, with a warning, before anything is decoded.
     bool CreateTextureFromBytes(TTexture& texture, std::string_view bytes, int32_t format);
     bool CreateTextureFromFile(TTexture& texture, const std::string& path, int32_t format);
     void ReleaseDeviceResources();
     // Releases the texture's device texture and what is kept of it; the record stays, not loaded.
     void ReleaseTexture(TTexture& texture);
+    // False when the texture failed before and its file has not changed since. A changed file is worth a new
+    // attempt, with its new bytes in place of those kept from before.
+    bool WorthCreating(TTexture& texture, const std::string& path);
     std::string TexturePath(std::string_view fileName) const;
 };
 

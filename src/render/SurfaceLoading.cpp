@@ -3,29 +3,70 @@
 #include "foundation/BrimLogEngine.h"
 #include "platform/FileSystem.h"
 #include "platform/Image.h"
+#include "platform/ImageHeader.h"
 
 std::string TBrimSurfaceEngine3D::TexturePath(std::string_view fileName) const {
     return DataPath + "Textures\\" + std::string(fileName);
 }
 
+namespace {
+
+std::string SizeText(int64_t width, int64_t height) {
+    return std::to_string(width) + " x " + std::to_string(height);
+}
+
+} // namespace
+
 bool TBrimSurfaceEngine3D::CreateTextureFromBytes(TTexture& texture, std::string_view bytes, int32_t format) {
     if (!Device) return false;
-    std::optional<platform::RgbaImage> image = platform::DecodeImage(bytes, texture.Name);
-    if (!image) return false;
-    platform::GpuTextureId created = Device->CreateTexture(
-        platform::ScaleToPowerOfTwo(*image),
-        format == FormatA4R4G4B4 ? platform::GpuTextureFormat::A4R4G4B4 : platform::GpuTextureFormat::RGBA8);
-    if (created == 0) return false;
+    int maxSide = Device->MaxTextureSize();
+    std::optional<platform::RgbaImage> image;
+    if (std::optional<platform::ImageHeader> header = platform::ReadImageHeader(bytes, texture.Name)) {
+        platform::TextureFit fit = platform::FitTexture(header->width, header->height, maxSide);
+        const std::string refused = "TBrimSurfaceEngine3D.CreateTexture(" + texture.Name + ") - the image (" +
+                                    SizeText(header->width, header->height) + ") ";
+        if (fit == platform::TextureFit::Empty)
+            LogEngine->LogWarning(refused + "is empty");
+        else if (fit == platform::TextureFit::TooLarge)
+            LogEngine->LogWarning(
+                refused + "is too large: its texture would be " +
+                SizeText(platform::NextPowerOfTwo(header->width), platform::NextPowerOfTwo(header->height)) +
+                ", the device holds at most " + SizeText(maxSide, maxSide));
+        else
+            image = platform::DecodeImage(bytes, texture.Name, maxSide);
+    }
+    platform::GpuTextureId created =
+        image ? Device->CreateTexture(platform::ScaleToPowerOfTwo(*image),
+                                      format == FormatA4R4G4B4 ? platform::GpuTextureFormat::A4R4G4B4
+                                                               : platform::GpuTextureFormat::RGBA8)
+              : 0;
+    if (created == 0) {
+        texture.FailedFile = platform::StampOfFile(TexturePath(texture.Name));
+        return false;
+    }
     Device->ReleaseTexture(texture.Texture);
     texture.Texture = created;
     texture.Loaded = true;
     texture.Alpha.reset();
+    texture.FailedFile.reset();
     return true;
 }
 
 bool TBrimSurfaceEngine3D::CreateTextureFromFile(TTexture& texture, const std::string& path, int32_t format) {
     std::optional<std::string> bytes = platform::ReadWholeFile(path);
-    return bytes && CreateTextureFromBytes(texture, *bytes, format);
+    if (!bytes) {
+        if (Device) texture.FailedFile = platform::StampOfFile(path);
+        return false;
+    }
+    return CreateTextureFromBytes(texture, *bytes, format);
+}
+
+bool TBrimSurfaceEngine3D::WorthCreating(TTexture& texture, const std::string& path) {
+    if (!texture.FailedFile) return true;
+    if (platform::StampOfFile(path) == *texture.FailedFile) return false;
+    texture.FailedFile.reset();
+    if (texture.FileBytes) texture.FileBytes = platform::ReadWholeFile(path).value_or("");
+    return true;
 }
 
 void TBrimSurfaceEngine3D::CreateSufaceFromTexture(const std::string& name, const std::string& textureFile,
@@ -42,8 +83,10 @@ void TBrimSurfaceEngine3D::CreateSufaceFromTexture(const std::string& name, cons
 
     const std::string path = TexturePath(textureFile);
     int32_t t = FindTexture(textureFile);
-    if (t < 0) {
-        Textures.push_back(TTexture{textureFile, 0, std::string(), false, 0, 0, false, std::nullopt});
+    const bool newTexture = t < 0;
+    if (newTexture) {
+        Textures.push_back(
+            TTexture{textureFile, 0, std::string(), false, 0, 0, false, std::nullopt, std::nullopt});
         t = int32_t(Textures.size() - 1);
         TextureIndex.SetValue(textureFile, t);
         TTexture& texture = Textures[size_t(t)];
@@ -71,7 +114,7 @@ void TBrimSurfaceEngine3D::CreateSufaceFromTexture(const std::string& name, cons
     }
 
     TTexture& texture = Textures[size_t(t)];
-    if (loadNow && !texture.Loaded) {
+    if (loadNow && !texture.Loaded && (newTexture || WorthCreating(texture, path))) {
         if (PreLoadInMemory) {
             if (!texture.FileBytes) {
                 texture.FileBytes = std::string();
@@ -104,7 +147,7 @@ void TBrimSurfaceEngine3D::CreateSufaceFromTexture(const std::string& name, cons
 }
 
 void TBrimSurfaceEngine3D::AddTexture(const std::string& fileName) {
-    Textures.push_back(TTexture{fileName, 0, std::string(), false, 0, 0, false, std::nullopt});
+    Textures.push_back(TTexture{fileName, 0, std::string(), false, 0, 0, false, std::nullopt, std::nullopt});
     TextureIndex.SetValue(fileName, int32_t(Textures.size() - 1));
     const std::string path = "Textures\\" + fileName;
     if (platform::FileExists(path)) Textures.back().FileBytes = platform::ReadWholeFile(path).value_or("");
@@ -128,11 +171,13 @@ void TBrimSurfaceEngine3D::DeleteSurface(const std::string& name) {
 bool TBrimSurfaceEngine3D::RecreateTexture(const TBrimSurface& surface) {
     TTexture& texture = Textures[size_t(surface.Texture)];
     const std::string path = TexturePath(texture.Name);
-    if (PreLoadInMemory && !texture.FileBytes && platform::FileExists(path))
-        texture.FileBytes = platform::ReadWholeFile(path).value_or("");
-    if (texture.FileBytes) CreateTextureFromBytes(texture, *texture.FileBytes, FormatKeep);
-    // Without kept bytes the file is read again from the data folder.
-    if (!PreLoadInMemory && !texture.Loaded) CreateTextureFromFile(texture, path, FormatKeep);
+    if (WorthCreating(texture, path)) {
+        if (PreLoadInMemory && !texture.FileBytes && platform::FileExists(path))
+            texture.FileBytes = platform::ReadWholeFile(path).value_or("");
+        if (texture.FileBytes) CreateTextureFromBytes(texture, *texture.FileBytes, FormatKeep);
+        // Without kept bytes the file is read again from the data folder.
+        if (!PreLoadInMemory && !texture.Loaded) CreateTextureFromFile(texture, path, FormatKeep);
+    }
     if (!texture.Loaded) {
         LogEngine->LogWarning("TBrimSurfaceEngine3D.Draw(" + surface.Name + ",...) - Texture not load! " +
                               texture.Name);

@@ -382,6 +382,31 @@ TEST_F(BrimLogEngineTest, ExpandsCountsAndTypesWithWidthPrefixAndSuffix) {
     }
 }
 
+// Widths are capped at the message length limit, so no text can ask for a line of any size; widths up to the
+// limit are kept.
+TEST_F(BrimLogEngineTest, WidthsAreCappedAtTheMessageLengthLimit) {
+    TLogFile& file = *engine->DefaultLogFile;
+    file.LastMessage.RepeatCount = 12;
+    const std::pair<const char*, size_t> cases[] = {
+        {"%HintsCount|100000000;", 1000},
+        {"%HintsCount|1000;", 1000},
+        {"%HintsCount|999;", 999},
+        {"%LogVersion|2147483647;", 1000},
+        {"%DateTime|5000;", 1000},
+        {"%TimeFromStart|1001;", 1000},
+        {"%DetalizationMode|99999|[|];", 1000},
+        {"%MessagesCount|2147483647|<|>;", 1002},
+    };
+    for (const auto& [templ, length] : cases)
+        EXPECT_EQ(file.ExpandTemplate(templ).size(), length) << templ;
+    // The count, or its room when there is none, comes between the prefix and the suffix.
+    file.LastMessage.RepeatCount = 0;
+    EXPECT_EQ(file.ExpandTemplate("%MessagesCount|2147483647|<|>;").size(), 1002u);
+
+    engine->LogMessage("%HintsCount|100000000;");
+    EXPECT_EQ(Lines(LogPath()).back(), "(00:00:00:000)  " + std::string(999, ' ') + "0");
+}
+
 TEST(TLogFile, PadTextCutsTheEndLeftAlignedAndTheBeginningRightAligned) {
     EXPECT_EQ(TLogFile::PadText("abc", 5, true), "abc  ");
     EXPECT_EQ(TLogFile::PadText("abc", 5, false), "  abc");

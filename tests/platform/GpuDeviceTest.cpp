@@ -314,7 +314,7 @@ TEST_F(GpuDeviceTest, ScreenshotOfATexturedScene) {
     ASSERT_TRUE(SavePng(frame, path.string()));
     std::optional<std::string> bytes = ReadWholeFile(path.string());
     ASSERT_TRUE(bytes.has_value());
-    std::optional<RgbaImage> again = DecodeImage(*bytes, "shot.png");
+    std::optional<RgbaImage> again = DecodeImage(*bytes, "shot.png", Device->MaxTextureSize());
     ASSERT_TRUE(again.has_value());
     EXPECT_EQ(again->pixels, frame.pixels);
 }

@@ -1,5 +1,9 @@
 #include "RenderTestSupport.h"
 
+#include "../platform/HostileImages.h"
+
+#include <tuple>
+
 #include "foundation/TextConversions.h"
 #include "render/TextureLoading.h"
 
@@ -129,6 +133,71 @@ TEST_F(SurfaceLoadingTest, TinyHugeAndOddSizedImages) {
     EXPECT_EQ(PixelAt(frame, 10, 10), (Rgb{0, 0, 0})); // a 1 × 1 picture covers no pixel centre
     EXPECT_EQ(PixelAt(frame, 28, 18), (Rgb{0, 255, 0}));
     EXPECT_EQ(PixelAt(frame, 80, 30), (Rgb{255, 255, 0}));
+}
+
+// Atlases whose headers state an empty picture or one larger than the device holds are refused, with a
+// warning naming the size, before anything is decoded; their pictures are not drawn.
+TEST_F(SurfaceLoadingTest, ImagesTooLargeOrEmptyAreRefusedFromTheirHeader) {
+    const int maxSide = engine->Device->MaxTextureSize();
+    ASSERT_LT(maxSide, 32768);
+    const std::tuple<const char*, std::string, const char*> cases[] = {
+        {"wide.tga", hostile::Tga(128, 0), "the image (128 x 0) is empty"},
+        {"tall.tga", hostile::Tga(0, 128), "the image (0 x 128) is empty"},
+        {"huge.tga", hostile::Tga(65535, 65535), "the image (65535 x 65535) is too large"},
+        {"huge.bmp", hostile::Bmp(30000, 30000), "the image (30000 x 30000) is too large"},
+        {"huge.png", hostile::Png(30000, 30000), "the image (30000 x 30000) is too large"},
+    };
+    for (const auto& [file, bytes, reason] : cases) {
+        WriteBytes(std::string("data/Textures/") + file, bytes);
+        std::string name = std::string("pic-") + file;
+        size_t log = LogSize();
+        Create(name, file);
+        DrawPlain(name, 0, 0);
+        std::string written = LogSince(log);
+        EXPECT_NE(written.find("TBrimSurfaceEngine3D.CreateTexture(" + std::string(file) + ") - " + reason),
+                  std::string::npos)
+            << written;
+        EXPECT_NE(written.find("Texture not load! " + std::string(file)), std::string::npos) << file;
+        EXPECT_FALSE(engine->Textures[size_t(engine->FindTexture(file))].Loaded) << file;
+    }
+    EXPECT_NE(LogSince(0).find("its texture would be 32768 x 32768, the device holds at most " +
+                               std::to_string(maxSide) + " x " + std::to_string(maxSide)),
+              std::string::npos);
+    EXPECT_EQ(PixelAt(Frame(), 8, 8), (Rgb{0, 0, 0}));
+}
+
+// A texture that failed is not tried again at every draw while its file stays as it was; once the file
+// changes, or appears, the next draw creates the texture from it. The same holds with and without keeping
+// file bytes in memory.
+TEST_F(SurfaceLoadingTest, AFailedTextureWaitsForItsFileToChange) {
+    for (bool preload : {true, false}) {
+        SCOPED_TRACE(preload ? "kept in memory" : "read at each creation");
+        engine->PreLoadInMemory = preload;
+        const std::string suffix = preload ? "-kept.png" : "-read.png";
+        const std::string refused = "refused" + suffix, missing = "missing" + suffix;
+        WriteBytes("data/Textures/" + refused, hostile::Png(30000, 30000));
+        Create(refused, refused);
+        Create(missing, missing);
+        size_t log = LogSize();
+        for (int frame = 0; frame < 3; ++frame) {
+            DrawPlain(refused, 0, 0);
+            DrawPlain(missing, 20, 0);
+        }
+        // A second picture of the texture does not try it again either.
+        Create("also-" + refused, refused);
+        std::string written = LogSince(log);
+        EXPECT_EQ(written.find("is too large"), std::string::npos) << written;
+        EXPECT_NE(written.find("Texture not load! " + refused), std::string::npos);
+
+        WriteImage("data/Textures/" + refused, SolidImage(16, 16, {0, 0, 255, 255}));
+        WriteImage("data/Textures/" + missing, SolidImage(16, 16, {0, 255, 0, 255}));
+        BeginFrame();
+        DrawPlain(refused, 0, 0);
+        DrawPlain(missing, 20, 0);
+        platform::RgbaImage frame = Frame();
+        EXPECT_EQ(PixelAt(frame, 8, 8), (Rgb{0, 0, 255}));
+        EXPECT_EQ(PixelAt(frame, 28, 8), (Rgb{0, 255, 0}));
+    }
 }
 
 TEST_F(SurfaceLoadingTest, CompressedTexturesHoldFourBitsPerChannel) {

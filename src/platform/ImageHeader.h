@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+// The first bytes of an image file: which decoder it needs and how large a picture that decoder will make,
+// known before any pixel memory is spent on it.
+namespace platform {
+
+enum class ImageFormat { Png, Jpeg, Bmp, Gif, Tga };
+
+struct ImageHeader {
+    ImageFormat format = ImageFormat::Png;
+    // As stated by the file, which may be anything from 0 to 2^32 - 1 (a BMP's height is taken without its
+    // sign, which only orders the rows).
+    int64_t width = 0, height = 0;
+};
+
+// The format and picture size a PNG, JPEG, BMP, GIF or TGA file states: for a GIF the size of its first
+// frame, which is what its decoder returns. A TGA file carries no signature, so a name ending in ".tga" (in
+// any letter case) marks one. None when the bytes are none of these formats or end before their size.
+std::optional<ImageHeader> ReadImageHeader(std::string_view bytes, std::string_view nameHint);
+
+} // namespace platform
