@@ -57,6 +57,16 @@ struct TScriptBenchGame {
         Run(text);
         return ThreadSeconds() - start;
     }
+    // Processor seconds of this thread while the script's global function runs with one number argument (no
+    // text to compile first).
+    double CallSeconds(const char* function, double argument) {
+        lua_State* L = host->State();
+        lua_getglobal(L, function);
+        LuaApi.lua_pushnumber(L, argument);
+        const double start = ThreadSeconds();
+        if (host->ProtectedCall(1, 0) != 0) throw std::runtime_error(lua_tostring(L, -1));
+        return ThreadSeconds() - start;
+    }
     static double ThreadSeconds() {
         timespec now{};
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
