@@ -1,12 +1,16 @@
 // A game that draws 200 filled rectangles a frame, each moving every frame, through DrawLine from the script.
 // BM_MovingRectangles times the script's drawing loop of frames 1 to 1,000 and reports the mean of frames
-// 900 to 1,000 over the mean of frames 50 to 150 (late_over_early, held to at most 1.2).
+// 900 to 1,000 over the mean of frames 50 to 150 (late_over_early, held to at most 1.2), and the same ratio
+// of the medians, which frames slowed by other programs on a shared machine do not move.
 // BM_MovingRectanglesMemory runs 100,000 such frames and reports the line cache's entries and the process's
 // resident memory at frame 1,000 and at the end (memory flat: the two equal, up to the allocator's noise).
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <fstream>
+#include <numeric>
+#include <vector>
 
 #include "ScriptBenchGame.h"
 
@@ -22,7 +26,7 @@ double TimedFrame(TScriptBenchGame& game, int f) {
     platform::GpuDevice& device = *game.Engine().Device;
     device.BeginFrame();
     device.Clear(0xFF000000);
-    const double seconds = game.Seconds("frame(" + std::to_string(f) + ")");
+    const double seconds = game.CallSeconds("frame", f);
     device.EndFrame();
     device.Finish();
     return seconds;
@@ -35,23 +39,28 @@ double ResidentMegabytes() {
     return double(resident) * double(::sysconf(_SC_PAGESIZE)) / (1 << 20);
 }
 
+double Median(std::vector<double> values) {
+    std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(values.size() / 2), values.end());
+    return values[values.size() / 2];
+}
+
 void BM_MovingRectangles(benchmark::State& state) {
     TScriptBenchGame game("lines");
     game.Run(FrameScript);
-    double early = 0, late = 0;
-    for (auto _ : state) {
-        early = late = 0;
+    std::vector<double> early, late;
+    for (auto _ : state)
         for (int f = 1; f <= 1000; ++f) {
             const double seconds = TimedFrame(game, f);
-            if (f >= 50 && f <= 150) early += seconds;
-            if (f >= 900) late += seconds;
+            if (f >= 50 && f <= 150) early.push_back(seconds);
+            if (f >= 900) late.push_back(seconds);
         }
-        early /= 101;
-        late /= 101;
-    }
-    state.counters["early_ms_per_frame"] = early * 1e3;
-    state.counters["late_ms_per_frame"] = late * 1e3;
-    state.counters["late_over_early"] = late / early;
+    const auto mean = [](const std::vector<double>& values) {
+        return std::accumulate(values.begin(), values.end(), 0.0) / double(values.size());
+    };
+    state.counters["early_ms_per_frame"] = mean(early) * 1e3;
+    state.counters["late_ms_per_frame"] = mean(late) * 1e3;
+    state.counters["late_over_early"] = mean(late) / mean(early);
+    state.counters["median_late_over_early"] = Median(late) / Median(early);
     state.counters["cached_lines"] = double(game.Engine().Lines.size());
 }
 

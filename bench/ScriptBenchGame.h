@@ -4,12 +4,12 @@
 // folder as the current folder, a windowed 1024 × 768 surface engine on the offscreen window, and the main
 // form published to a host of the system's Lua 5.1 runtime.
 
-#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
 
+#include <time.h>
 #include <unistd.h>
 
 #include "../tests/platform/OffscreenWindow.h"
@@ -50,11 +50,27 @@ struct TScriptBenchGame {
     void Run(const std::string& text) {
         if (host->RunText(text) != 0) throw std::runtime_error(lua_tostring(host->State(), -1));
     }
-    // Seconds the script text takes to run.
+    // Processor seconds of this thread while the script text runs: the figure of the script and the engine
+    // alone, which other programs sharing the processors do not swing as they swing the time on the clock.
     double Seconds(const std::string& text) {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = ThreadSeconds();
         Run(text);
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        return ThreadSeconds() - start;
+    }
+    // Processor seconds of this thread while the script's global function runs with one number argument (no
+    // text to compile first).
+    double CallSeconds(const char* function, double argument) {
+        lua_State* L = host->State();
+        lua_getglobal(L, function);
+        LuaApi.lua_pushnumber(L, argument);
+        const double start = ThreadSeconds();
+        if (host->ProtectedCall(1, 0) != 0) throw std::runtime_error(lua_tostring(L, -1));
+        return ThreadSeconds() - start;
+    }
+    static double ThreadSeconds() {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
     }
 
     std::filesystem::path folder;
