@@ -18,6 +18,8 @@ using namespace platform;
 namespace {
 
 constexpr uint64_t kBytesPerFrame = 8;
+// A sound starts within the device's few buffers of the call that plays it.
+constexpr size_t kStartWithin = 10 * 1024;
 
 void Sleep(int milliseconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
@@ -50,6 +52,13 @@ protected:
     size_t FramesWritten() const {
         std::error_code error;
         return static_cast<size_t>(fs::file_size(root / "output.raw", error)) / kBytesPerFrame;
+    }
+    // Waits until the device has written the given number of frames since `start` (a loaded machine may not
+    // run the device for a while), so that a sound started at `start` has surely begun to be heard.
+    void WaitForFramesSince(size_t start, size_t frames) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (FramesWritten() < start + frames && std::chrono::steady_clock::now() < deadline)
+            Sleep(10);
     }
     std::vector<Segment> CloseAndReadSegments() {
         BASS_Free();
@@ -128,7 +137,7 @@ TEST_F(BassTest, APlayedSoundReachesTheOutputWhenPlayedAndAtItsLevel) {
     ASSERT_EQ(segments.size(), 1u);
     // Everything written before the call is silent; the sound starts within the device's few buffers.
     EXPECT_GE(segments[0].start, framesBeforePlay);
-    EXPECT_LE(segments[0].start, framesBeforePlay + 10 * 1024);
+    EXPECT_LE(segments[0].start, framesBeforePlay + kStartWithin);
     EXPECT_NEAR(static_cast<double>(segments[0].Length()), 13230.0, 64.0);
     EXPECT_NEAR(segments[0].peak, 0.5f, 0.001f);
 }
@@ -136,8 +145,9 @@ TEST_F(BassTest, APlayedSoundReachesTheOutputWhenPlayedAndAtItsLevel) {
 TEST_F(BassTest, StopSilencesAndSetPositionRewinds) {
     OpenDiskOutput();
     HSTREAM tone = Tone("tone.wav", 0.8, 0.5f);
+    size_t framesAtPlay = FramesWritten();
     ASSERT_TRUE(BASS_ChannelPlay(tone, true));
-    Sleep(150);
+    WaitForFramesSince(framesAtPlay, kStartWithin + 4410);
     ASSERT_TRUE(BASS_ChannelStop(tone));
     ASSERT_TRUE(BASS_ChannelSetPosition(tone, 0, BASS_POS_BYTE));
     Sleep(150);
@@ -153,8 +163,9 @@ TEST_F(BassTest, StopSilencesAndSetPositionRewinds) {
 TEST_F(BassTest, PausingTheOutputHoldsTheSoundWhereItWas) {
     OpenDiskOutput();
     HSTREAM tone = Tone("tone.wav", 0.8, 0.5f);
+    size_t framesAtPlay = FramesWritten();
     ASSERT_TRUE(BASS_ChannelPlay(tone, true));
-    Sleep(150);
+    WaitForFramesSince(framesAtPlay, kStartWithin + 4410);
     ASSERT_TRUE(BASS_Pause());
     Sleep(300);
     ASSERT_TRUE(BASS_Start());
