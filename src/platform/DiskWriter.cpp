@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -63,7 +64,10 @@ void DiskWriter::WaitUntilDone() {
     pid_t owner = ThreadOwner.load();
     if (owner == 0 || owner != ::getpid()) return;
     std::unique_lock<std::mutex> lock(Mutex);
+    ++Waiting;
+    Changed.notify_all();
     Changed.wait(lock, [&] { return Queue.empty() && InProgress == 0; });
+    --Waiting;
 }
 
 void DiskWriter::SetFailureReport(std::function<void(const std::string&)> report) {
@@ -77,6 +81,18 @@ void DiskWriter::Run() {
         {
             std::unique_lock<std::mutex> lock(Mutex);
             Changed.wait(lock, [&] { return !Queue.empty(); });
+            // A commit of the file system's journal while saves go on makes their renames wait for it, so a
+            // burst of saves is let finish first: the batch starts once no file came for a moment, or at the
+            // latest a little later, or at once when someone waits for it or the queue fills up.
+            auto latest = std::chrono::steady_clock::now() + LongestDelay;
+            for (;;) {
+                size_t seen = Queue.size();
+                auto urgent = [&] { return Waiting > 0 || Queue.size() >= QueueLimit / 2; };
+                if (urgent() || std::chrono::steady_clock::now() >= latest) break;
+                bool changed =
+                    Changed.wait_for(lock, QuietTime, [&] { return urgent() || Queue.size() != seen; });
+                if (!changed) break;
+            }
             batch.assign(std::make_move_iterator(Queue.begin()), std::make_move_iterator(Queue.end()));
             Queue.clear();
             InProgress = batch.size();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -15,7 +16,8 @@ namespace platform {
 // soon as its rename is done, so every reader sees the new content at once; what remains is to have its
 // content and its new name reach the disk (fsync of the file, then of its folder). That waiting takes one to
 // twenty milliseconds per file, so it runs here, on one background thread, in the order the files were
-// written. Failures found there are handed to the failure report (the log).
+// written, in batches that start once a burst of saves is over. Failures found there are handed to the
+// failure report (the log).
 class DiskWriter {
 public:
     // An open file whose content must reach the disk, and the folder whose entry for it must.
@@ -35,6 +37,9 @@ public:
 
 private:
     static constexpr size_t QueueLimit = 64;
+    // How long the queue must stay unchanged before a batch starts, and how long a file may wait at most.
+    static constexpr std::chrono::milliseconds QuietTime{20};
+    static constexpr std::chrono::milliseconds LongestDelay{250};
 
     void Run();
     void Report(const std::string& text);
@@ -44,6 +49,8 @@ private:
     std::deque<Job> Queue;
     // Jobs taken from the queue whose disk work is still going on.
     size_t InProgress = 0;
+    // Callers of WaitUntilDone waiting now; they start the next batch at once.
+    size_t Waiting = 0;
     // The process that started the background thread; a child made by fork has no such thread and waits for
     // the disk itself.
     std::atomic<pid_t> ThreadOwner{0};
