@@ -360,4 +360,6 @@ std::unique_lock<std::recursive_mutex> TBrimLogEngine::Enter() {
 
 void StartLogEngine(const std::string& programFolder) {
     LogEngine = new TBrimLogEngine(programFolder);
+    // Saves wait for the disk in the background; what goes wrong there is an error of the run.
+    platform::ReportDiskWriteFailuresTo([](const std::string& text) { LogEngine->LogError(text); });
 }

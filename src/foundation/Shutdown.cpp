@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "foundation/BrimLogEngine.h"
+#include "platform/FileSystem.h"
 #include "platform/Signals.h"
 
 namespace {
@@ -23,6 +24,8 @@ std::atomic<bool> ShuttingDown{false};
 thread_local bool RunningShutDown = false;
 
 [[noreturn]] void FinishLogsAndExit(int exitCode) {
+    // The saves of the run reach the disk, and their failures the log, before the log is finished.
+    platform::WaitUntilWritesAreOnDisk();
     // Held until the process ends, so no other thread's line can follow the footers.
     std::unique_lock<std::recursive_mutex> seized;
     if (LogEngine) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <unordered_set>
 
 namespace {
 
@@ -38,6 +39,19 @@ void tAssArray::AddLine(std::string_view text) {
     size_t equals = text.find('=');
     if (equals == std::string_view::npos) return;
     AddItem(std::string(text.substr(0, equals)), std::string(text.substr(equals + 1)));
+}
+
+void tAssArray::AddLines(std::span<const std::string_view> texts) {
+    std::unordered_set<std::string> keys;
+    keys.reserve(Items.size() + texts.size());
+    for (const TItem& item : Items)
+        keys.insert(item.Key);
+    for (std::string_view text : texts) {
+        size_t equals = text.find('=');
+        if (equals == std::string_view::npos) continue;
+        std::string key(text.substr(0, equals));
+        if (keys.insert(key).second) Items.push_back({std::move(key), std::string(text.substr(equals + 1))});
+    }
 }
 
 void tAssArray::SetItem(const std::string& key, const std::string& value) {
@@ -96,14 +110,26 @@ void tAssArray::SaveToFile(const std::string& path) const {
     platform::ReplaceFileAtomically(path, FileBytes(std::move(text)));
 }
 
-void tAssArray::SaveSlotToFile(const std::string& path, int slot) const {
+std::string tAssArray::SlotBytes(int slot) const {
     std::string text;
     for (const TItem& item : Items) {
         if (BelongsToSlot(item.Key, slot)) AppendLine(text, item);
     }
+    return FileBytes(std::move(text));
+}
+
+void tAssArray::SaveSlotToFile(const std::string& path, int slot) const {
     try {
-        platform::ReplaceFileAtomically(path, FileBytes(std::move(text)));
+        platform::ReplaceFileAtomically(path, SlotBytes(slot));
     } catch (const std::exception&) {
         // A slot save that cannot be written leaves the previous file in place; the next change saves again.
     }
+}
+
+void tAssArray::SaveSlotsToFiles(std::span<const std::string> paths) const {
+    std::vector<platform::FileContent> files;
+    files.reserve(paths.size());
+    for (size_t slot = 0; slot < paths.size(); ++slot)
+        files.push_back({paths[slot], SlotBytes(static_cast<int>(slot))});
+    platform::ReplaceFilesAtomically(files);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,8 @@ public:
     void AddItem(const std::string& key, const std::string& value);
     // "key=value" (split at the first "=") goes through AddItem; a text without "=" adds nothing.
     void AddLine(std::string_view text);
+    // AddLine of every text in order, in time linear in their number (a whole profile arrives at once).
+    void AddLines(std::span<const std::string_view> texts);
     // Replaces the value of the first entry with the key; nothing when there is none.
     void SetItem(const std::string& key, const std::string& value);
     // Replaces the value at a 0-based index; nothing when the index is outside the list.
@@ -45,6 +48,11 @@ public:
     // Writes the entries of one slot, replacing the file atomically. A failure is ignored: the old file
     // stays.
     void SaveSlotToFile(const std::string& path, int slot) const;
+    // Writes slot i into paths[i] for every path given, as one set: all are written before any replaces its
+    // file, and the replacements follow one another at once, so a crash rarely leaves files of two different
+    // saves. A failure is thrown (platform::EFileError); when it comes before the replacements, every old
+    // file stays.
+    void SaveSlotsToFiles(std::span<const std::string> paths) const;
 
     std::vector<TItem> Items;
     bool Plain;
@@ -55,4 +63,6 @@ public:
 private:
     // The file's bytes for the text: the text itself, or scrambled.
     std::string FileBytes(std::string text) const;
+    // The file's bytes for the entries of one slot.
+    std::string SlotBytes(int slot) const;
 };

@@ -3,6 +3,7 @@
 #include "persist/AssArray.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace persist {
 
@@ -17,12 +18,14 @@ std::string FindSetting(std::string_view lowerText, std::string_view name) {
 }
 
 void AddItemsFromText(tAssArray& store, std::string_view text) {
+    std::vector<std::string_view> items;
     while (text.find(';') != std::string_view::npos) {
         text.remove_prefix(std::min(text.find_first_not_of("\r\n\t"), text.size()));
         size_t end = text.find(';');
-        if (end > 0) store.AddLine(text.substr(0, end));
+        if (end > 0) items.push_back(text.substr(0, end));
         text.remove_prefix(end + 1);
     }
+    store.AddLines(items);
 }
 
 } // namespace persist

@@ -2,6 +2,7 @@
 #include "foundation/SFunctions.h"
 #include "foundation/TextConversions.h"
 #include "persist/ParamTexts.h"
+#include "platform/FileSystem.h"
 #include "scripting/ScriptArgs.h"
 #include "shell/D3DApp.h"
 #include "shell/MainForm.h"
@@ -23,11 +24,16 @@ std::string AsciiLower(std::string text) {
     return text;
 }
 
+// The four slot files as one set. A profile that cannot be saved does not stop the game (the next change
+// saves again), but the player's progress is at stake, so the log says why.
 void SaveProfileSlots(const tAssArray& profiles) {
-    profiles.SaveSlotToFile(SaveFolder + "ZorvData.cfg", 0);
-    profiles.SaveSlotToFile(SaveFolder + "Profile.txt", 1);
-    profiles.SaveSlotToFile(SaveFolder + "Profile2.txt", 2);
-    profiles.SaveSlotToFile(SaveFolder + "Profile3.txt", 3);
+    const std::string paths[] = {SaveFolder + "ZorvData.cfg", SaveFolder + "Profile.txt",
+                                 SaveFolder + "Profile2.txt", SaveFolder + "Profile3.txt"};
+    try {
+        profiles.SaveSlotsToFiles(paths);
+    } catch (const platform::EFileError& error) {
+        LogEngine->LogError(std::string("TMainForm.SaveProfile ") + error.what());
+    }
 }
 
 } // namespace

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 // The file layer. Engine code keeps Windows-style paths ("data\AllLua.luac"); every path handed to these
@@ -10,8 +13,8 @@
 // without regard to letter case, so data authored on Windows opens unchanged.
 namespace platform {
 
-// The program folder (AppDir) as an absolute path ending in "/". It is the folder of the executable as invoked
-// (a symlink placed in a game folder counts) unless SetProgramFolder named another.
+// The program folder (AppDir) as an absolute path ending in "/". It is the folder of the executable as
+// invoked (a symlink placed in a game folder counts) unless SetProgramFolder named another.
 const std::string& ProgramFolder();
 void SetProgramFolder(const std::string& folder);
 // The folder of the executable named by argv[0], without resolving symlinks; /proc/self/exe when argv[0]
@@ -28,15 +31,53 @@ bool DirectoryExists(std::string_view path);
 // Entry names of a folder (no "." and ".."), in the order the file system lists them.
 std::vector<std::string> ListFolder(std::string_view folder);
 
+// A file or folder that could not be read, written or created. The text says what could not be done with
+// which file, then the system's reason: Cannot write the file "/x/GameParams.txt": No space left on device.
+class EFileError : public std::system_error {
+public:
+    EFileError(int error, const std::string& what)
+        : std::system_error(error, std::generic_category(), what) {}
+};
+
 // The whole file, or nothing when it cannot be read (missing, a folder, no permission).
 std::optional<std::string> ReadWholeFile(std::string_view path);
-// The whole file; throws std::system_error with the system's reason when it cannot be read.
+// The whole file; throws EFileError with the system's reason when it cannot be read.
 std::string ReadWholeFileOrThrow(std::string_view path);
-// Writes the bytes to a temporary file in the same folder, flushes it to disk and renames it over the target,
-// so a crash or a full disk leaves either the old file or the new one whole. Throws std::system_error.
+
+// Replaces the file's content so that a crash, a full disk or a failing disk leaves either the old content or
+// the new one whole, never a mix and never a temporary file: the bytes go to an unnamed file in the target's
+// folder, which is given a temporary name only when complete and renamed over the target at once. A symbolic
+// link is written through: its target is replaced and the link stays. The new content is what every reader
+// sees on return; the waiting until it is on the disk happens in the background (WaitUntilWritesAreOnDisk).
+// Throws EFileError.
 void ReplaceFileAtomically(std::string_view path, std::string_view bytes);
+
+// One file of a set written together.
+struct FileContent {
+    std::string Path;
+    std::string Bytes;
+};
+// Replaces several files as one set: every new content is written first, then the files are renamed into
+// place one right after the other, so that a crash leaves files of different saves only in the moment between
+// two renames. Throws EFileError at the first failure; no file is replaced when writing a content failed.
+void ReplaceFilesAtomically(std::span<const FileContent> files);
+
+// Returns once every file replaced so far, its content and its name, is on the disk. Every way out of the
+// program passes here.
+void WaitUntilWritesAreOnDisk();
+// Where the failures found while waiting for the disk in the background go (the log), as one text each.
+void ReportDiskWriteFailuresTo(std::function<void(const std::string&)> report);
+
+// Removes the temporary files of this program's naming ("name.tmp-" and six characters) that a run ended in
+// the middle of a save left in the folder. A save holds a lock on its temporary file, so one that is locked
+// belongs to a save going on in another running copy of the game and stays.
+void RemoveStaleTemporaryFiles(std::string_view folder);
+
 // Creates a folder and any missing parents; true when it exists afterwards.
 bool CreateFolders(std::string_view path);
+// The same; throws EFileError with the system's reason when the folder cannot be made (a file in its place,
+// no permission).
+void CreateFoldersOrThrow(std::string_view path);
 // Changes the process's current folder; false when it cannot.
 bool SetCurrentFolder(std::string_view path);
 

@@ -16,17 +16,9 @@
 
 namespace {
 
-// The whole file; a file that cannot be read is an engine error that ends the run.
-std::string ReadFile(const std::string& path) {
-    try {
-        return platform::ReadWholeFileOrThrow(path);
-    } catch (const std::system_error& error) {
-        throw std::system_error(error.code(), "Cannot open file \"" + path + "\"");
-    }
-}
-
+// The file's lines; a file that cannot be read is an engine error that ends the run.
 std::vector<std::string> ReadLines(const std::string& path) {
-    return SplitTextLines(ReadFile(path));
+    return SplitTextLines(platform::ReadWholeFileOrThrow(path));
 }
 
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
@@ -55,10 +47,18 @@ void TMainForm::CreateResources_Testing() {
     std::vector<std::string> lines;
     if (platform::FileExists(DataDir + "AllLua.lua")) {
         lines = ReadLines(DataDir + "AllLua.lua");
-        platform::ReplaceFileAtomically(DataDir + "AllLua.luac",
-                                        ScrambleBundle(JoinScriptLines(lines), BundlePassWord()));
+        // The bundle is only a copy for shipping: a game installed read-only still runs from its plain file.
+        try {
+            platform::ReplaceFileAtomically(DataDir + "AllLua.luac",
+                                            ScrambleBundle(JoinScriptLines(lines), BundlePassWord()));
+        } catch (const platform::EFileError& error) {
+            LogEngine->LogWarning(std::string("TMainForm.CreateResources_Testing: the script bundle was not "
+                                              "written. ") +
+                                  error.what());
+        }
     } else if (platform::FileExists(DataDir + "AllLua.luac")) {
-        lines = SplitTextLines(ScrambleBundle(ReadFile(DataDir + "AllLua.luac"), BundlePassWord()));
+        lines = SplitTextLines(
+            ScrambleBundle(platform::ReadWholeFileOrThrow(DataDir + "AllLua.luac"), BundlePassWord()));
     } else {
         LogEngine->LogHint("data\\AllLua.lua not exist ");
         ShutDown(0);

@@ -9,6 +9,7 @@
 
 #include "foundation/BrimLogEngine.h"
 #include "foundation/Shutdown.h"
+#include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
 #include "shell/D3DApp.h"
 #include "shell/MainForm.h"
@@ -29,12 +30,15 @@ void ReportFatalError(std::exception_ptr error) {
     std::string text;
     try {
         std::rethrow_exception(error);
+    } catch (const platform::EFileError& e) {
+        // Its text already says what could not be done, with which file, and why.
+        text = std::string("File error.\n") + e.what();
     } catch (const std::exception& e) {
         text = "Exception " + KindOf(e) + ".\n" + e.what();
     } catch (...) {
         text = "Exception of an unknown kind.";
     }
-    if (LogEngine && platform::Headless()) LogEngine->LogError("Application Error: " + text);
+    if (LogEngine) LogEngine->LogError("Application Error: " + text);
     if (ActiveApplication) ActiveApplication->MainForm->HideFullScreenWindow();
     platform::ShowErrorBox("Application Error", text);
     ShutDown(1);

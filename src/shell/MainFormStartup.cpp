@@ -116,12 +116,10 @@ void SetUpSaveFolder() {
     SaveFolder = ProgramFolder;
     if (!appData.empty()) {
         std::string folder = appData + "/Brimvale/" + ProjectName;
-        errno = 0;
-        if (!platform::CreateFolders(folder))
-            throw std::system_error(errno ? errno : EIO, std::generic_category(),
-                                    "Unable to create directory \"" + folder + "\"");
+        platform::CreateFoldersOrThrow(folder);
         SaveFolder = folder + "/";
     }
+    platform::RemoveStaleTemporaryFiles(SaveFolder);
     LogEngine->DefaultLogFile = LogEngine->AddLogFile(SaveFolder + ProjectName + ".log");
 }
 

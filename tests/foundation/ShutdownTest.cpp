@@ -1,6 +1,8 @@
 #include "foundation/Shutdown.h"
 
 #include "foundation/BrimLogEngine.h"
+#include "platform/DiskWriter.h"
+#include "platform/FileSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -103,6 +105,24 @@ TEST_F(ShutdownTest, AStepThatEndsTheRunFinishesTheLogs) {
         },
         ::testing::ExitedWithCode(7), "");
     EXPECT_EQ(LinesAfterHeader(), Concat({"(T) .Warning! warned", "(T)  Warning! warned"}, Footer(0, 2, 0)));
+}
+
+// Saves wait for the disk in the background; the way out waits for them, so a failure found there still
+// reaches the log before its footer. The large file ahead of the failing one keeps the disk busy for a while.
+TEST_F(ShutdownTest, WaitsForTheSavesOnTheirWayToTheDisk) {
+    EXPECT_EXIT(
+        {
+            StartLogEngine(Folder());
+            LogEngine->LogMessage("saving");
+            platform::ReplaceFileAtomically(Folder() + "large.bin", std::string(32 << 20, 'x'));
+            platform::ProcessDiskWriter().Add({-1, Folder(), "lost.txt"});
+            ShutDown(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(LinesAfterHeader(),
+              Concat({"(T)  saving",
+                      "(T) .ERROR !!! Cannot write the file \"lost.txt\" to the disk: Bad file descriptor"},
+                     Footer(1, 0, 0)));
 }
 
 TEST_F(ShutdownTest, ASecondCallerWaitsForTheFirst) {

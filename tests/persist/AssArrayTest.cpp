@@ -3,6 +3,7 @@
 #include "PersistTestFolder.h"
 #include "WriteFailures.h"
 #include "persist/CUnit.h"
+#include "platform/FileSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -208,6 +209,41 @@ TEST_F(AssArrayTest, CrashWhileSavingLeavesAWholeProfile) {
         loaded.LoadFromFile(Path("Profile.txt"), 1);
         EXPECT_TRUE(loaded.Items == first.Items || loaded.Items == second.Items);
     }
+}
+
+TEST_F(AssArrayTest, AddLinesIsAddLineOfEach) {
+    std::vector<std::string_view> lines{"a=1", "no equals sign", "b=2=3", "a=4", "=5", "c=6", "=7", "b=8"};
+    plain.AddItem("c", "0");
+    tAssArray oneByOne{true, ""};
+    oneByOne.AddItem("c", "0");
+    for (std::string_view line : lines)
+        oneByOne.AddLine(line);
+    plain.AddLines(lines);
+    EXPECT_EQ(plain.Items, oneByOne.Items);
+    EXPECT_EQ(plain.Items, (Items{{"c", "0"}, {"a", "1"}, {"b", "2=3"}, {"", "5"}}));
+}
+
+// The slot files of one save are written before any of them replaces its file: a failure in writing one
+// leaves every file of the set as it was.
+TEST_F(AssArrayTest, SlotFilesAreSavedAsOneSet) {
+    for (const char* name : {"ZorvData.cfg", "Profile.txt", "Profile3.txt"})
+        Write(name, "old");
+    scrambled.AddItem("Name", "Ann");
+    scrambled.AddItem("1Level", "2");
+    scrambled.AddItem("2Level", "3");
+    const std::string failing[] = {Path("ZorvData.cfg"), Path("Profile.txt"), Path("missing/Profile2.txt"),
+                                   Path("Profile3.txt")};
+    EXPECT_THROW(scrambled.SaveSlotsToFiles(failing), platform::EFileError);
+    for (const char* name : {"ZorvData.cfg", "Profile.txt", "Profile3.txt"})
+        EXPECT_EQ(Read(name), "old") << name;
+
+    const std::string paths[] = {Path("ZorvData.cfg"), Path("Profile.txt"), Path("Profile2.txt"),
+                                 Path("Profile3.txt")};
+    scrambled.SaveSlotsToFiles(paths);
+    EXPECT_EQ(Read("ZorvData.cfg"), Scrambled("Name=Ann\r\n", "TaLvIm"));
+    EXPECT_EQ(Read("Profile.txt"), Scrambled("1Level=2\r\n", "TaLvIm"));
+    EXPECT_EQ(Read("Profile2.txt"), Scrambled("2Level=3\r\n", "TaLvIm"));
+    EXPECT_EQ(Read("Profile3.txt"), "");
 }
 
 } // namespace

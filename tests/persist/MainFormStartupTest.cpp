@@ -1,4 +1,5 @@
 #include "ScriptFormTest.h"
+#include "WriteFailures.h"
 #include "platform/GameWindow.h"
 #include "render/GroupState.h"
 #include "shell/GameClock.h"
@@ -34,6 +35,40 @@ TEST_P(MainFormStartupTest, SaveFolderAndGameLogLieUnderAppData) {
     EXPECT_EQ(LogEngine->DefaultLogFile->FileName, project + ".log");
     LogEngine->LogHint("first line of the game's log");
     EXPECT_NE(ReadText(SavePath(project + ".log")).find("first line of the game's log"), std::string::npos);
+}
+
+// A save folder that cannot be made ends the run with the system's own reason.
+TEST_P(MainFormStartupTest, SaveFolderThatCannotBeMadeGivesTheSystemsReason) {
+    fs::create_directories(root / "appdata" / "Brimvale");
+    WriteText(root / "appdata" / "Brimvale" / "AFile", "not a folder");
+    try {
+        host->RunText("CreateAppDataFolder('AFile')");
+        FAIL() << "a file was taken for the save folder";
+    } catch (const platform::EFileError& error) {
+        EXPECT_EQ(error.code(), std::errc::not_a_directory);
+        EXPECT_EQ(std::string(error.what()), "Cannot create the folder \"" +
+                                                 (root / "appdata" / "Brimvale" / "AFile").string() +
+                                                 "\": Not a directory");
+    }
+    int result = InReadOnlyFolder((root / "appdata" / "Brimvale").c_str(), [&] {
+        try {
+            host->RunText("CreateAppDataFolder('Denied')");
+        } catch (const platform::EFileError& error) {
+            return error.code() == std::errc::permission_denied ? 0 : 1;
+        }
+        return 2;
+    });
+    EXPECT_EQ(result, 0);
+}
+
+// A run that ended in the middle of a save may have left a temporary file; the next run removes it.
+TEST_P(MainFormStartupTest, StaleTemporaryFilesAreRemovedFromTheSaveFolder) {
+    project = "MainFormStartupTest-Stale";
+    WriteText(SavePath("Profile.txt"), "kept");
+    WriteText(SavePath("Profile.txt.tmp-Xy12Zw"), "left by a crash");
+    Run("CreateAppDataFolder('" + project + "')");
+    EXPECT_TRUE(fs::exists(SavePath("Profile.txt")));
+    EXPECT_FALSE(fs::exists(SavePath("Profile.txt.tmp-Xy12Zw")));
 }
 
 TEST_P(MainFormStartupTest, WithoutAppDataTheProgramFolderKeepsTheFiles) {

@@ -61,6 +61,30 @@ TEST_P(ScriptDataFilesTest, ScriptLogWithoutInitIsAnInputOutputError) {
     EXPECT_THROW(host->RunText("WriteToLogFile('early')"), std::system_error);
 }
 
+// A player or a packager may keep a file elsewhere and leave a link in its place: the link stays a link.
+TEST_P(ScriptDataFilesTest, DataAndScriptLogFilesAreWrittenThroughSymbolicLinks) {
+    WriteText(root / "kept" / "notes.txt", "old notes");
+    WriteText(root / "kept" / "script.log", "old log\r\n");
+    fs::create_symlink(root / "kept" / "notes.txt", SavePath("notes.txt"));
+    fs::create_symlink("../../../kept/script.log", SavePath("script.log"));
+    Run("DataToFile(SAVE .. 'notes.txt', 'new notes') InitLogFile('script.log') WriteToLogFile('line')");
+    EXPECT_TRUE(fs::is_symlink(SavePath("notes.txt")));
+    EXPECT_TRUE(fs::is_symlink(SavePath("script.log")));
+    EXPECT_EQ(ReadText(root / "kept" / "notes.txt"), "new notes");
+    EXPECT_EQ(ReadText(root / "kept" / "script.log"), "line\r\n");
+}
+
+TEST_P(ScriptDataFilesTest, FailedWriteNamesTheFileAndTheSystemsReason) {
+    try {
+        host->RunText("DataToFile(SAVE .. 'no/such/folder.txt', 'x')");
+        FAIL() << "the write did not fail";
+    } catch (const platform::EFileError& error) {
+        EXPECT_EQ(std::string(error.what()), "Cannot write the file \"" +
+                                                 SavePath("no/such/folder.txt").string() +
+                                                 "\": No such file or directory");
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Runtimes, ScriptDataFilesTest, ::testing::ValuesIn(ScriptRuntimes), RuntimeTestName);
 
 } // namespace

@@ -133,6 +133,25 @@ TEST_P(ScriptParamsTest, CrashBetweenWriteAndRenameLeavesTheOldProfileReadable) 
     EXPECT_EQ(ReadText(SavePath("Profile.txt")), Scrambled("1Level=3\r\n"));
 }
 
+// A profile that cannot be saved does not stop the game, but the log tells why (here: a disk that is full
+// for this process), and the files keep the last save.
+TEST_P(ScriptParamsTest, ProfileThatCannotBeSavedIsLoggedWithTheSystemsReason) {
+    Run("SetProfileToCode('1Level=1;')");
+    WithFullDisk(64 * 1024, [&] { Run("SetProfileParam('1Notes=' .. string.rep('x', 100000))"); });
+    EXPECT_EQ(ReadText(SavePath("Profile.txt")), Scrambled("1Level=1\r\n"));
+    EXPECT_NE(ReadText(SavePath(project + ".log"))
+                  .find("ERROR !!! TMainForm.SaveProfile Cannot write the file \"" +
+                        SavePath("Profile.txt").string() + "\": File too large"),
+              std::string::npos);
+}
+
+// A whole profile arrives in one text; the store keeps the first value of a key given twice.
+TEST_P(ScriptParamsTest, WholeProfileKeepsTheFirstOfRepeatedKeys) {
+    Run("SetProfileToCode('\\r\\n1Level=1;Name=Ann;1Level=2;;no equals;2Level=3=4;Name=Bob;tail')");
+    Run("profile = GetProfileFromCode()");
+    EXPECT_EQ(Global("profile"), "1Level!1!Name!Ann!2Level!3=4!");
+}
+
 class ScriptParamsEarlyTest : public ScriptFormTest {};
 
 TEST_P(ScriptParamsEarlyTest, StoresAreUnusableBeforeTheSaveFolderIsSetUp) {
