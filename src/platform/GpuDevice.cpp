@@ -60,6 +60,23 @@ std::optional<std::pair<int, int>> FixedSurfaceSize() {
     return std::pair(int(width), int(height));
 }
 
+bool WindowHoldsEightBits() {
+    GLint buffer = GL_BACK;
+    glGetIntegerv(GL_DRAW_BUFFER, &buffer);
+    const GLenum attachment = buffer == GL_FRONT ? GL_FRONT_LEFT : GL_BACK_LEFT;
+    bool eight = true;
+    for (GLenum channel : {GL_FRAMEBUFFER_ATTACHMENT_RED_SIZE, GL_FRAMEBUFFER_ATTACHMENT_GREEN_SIZE,
+                           GL_FRAMEBUFFER_ATTACHMENT_BLUE_SIZE}) {
+        GLint bits = 0;
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, channel, &bits);
+        eight = eight && bits == 8;
+    }
+    // A query the driver refuses leaves an error behind, which later checks must not take for their own.
+    while (glGetError() != GL_NO_ERROR)
+        continue;
+    return eight;
+}
+
 GLuint CompileShader(GLenum kind, const char* text) {
     GLuint shader = glCreateShader(kind);
     glShaderSource(shader, 1, &text, nullptr);
@@ -142,6 +159,9 @@ struct GpuDevice::Resources {
     bool Robust = false;
     // The true size of the surface the context draws into, where it is fixed and SDL does not know it.
     std::optional<std::pair<int, int>> FixedSurfaceSize;
+    // The window's framebuffer stores 8 bits of red, green and blue, as the back buffer texture does, so
+    // drawing into it gives the same pixels.
+    bool WindowHoldsEightBits = false;
     GLuint Program = 0;
     GLint ProjectionLocation = -1, TexturedLocation = -1, FlatFactorLocation = -1, FactorLocation = -1;
     GLuint VertexArray = 0, VertexBuffer = 0, IndexBuffer = 0;
@@ -229,11 +249,12 @@ bool GpuDevice::CreateContext() {
         return false;
     }
     SDL_GL_MakeCurrent(Window, Gl->Context);
-    Gl->FixedSurfaceSize = FixedSurfaceSize();
     if (epoxy_gl_version() < 33) {
         LastErrorText = "OpenGL 3.3 is not available";
         return false;
     }
+    Gl->FixedSurfaceSize = FixedSurfaceSize();
+    Gl->WindowHoldsEightBits = WindowHoldsEightBits();
     SDL_GL_SetSwapInterval(1);
 
     GLuint vertex = CompileShader(GL_VERTEX_SHADER, VertexShader);
@@ -310,11 +331,12 @@ std::pair<int, int> GpuDevice::WindowFramebufferSize() const {
 }
 
 bool GpuDevice::DrawsIntoWindow() const {
-    return WindowFramebufferSize() == std::pair(BackWidth, BackHeight);
+    return Gl->WindowHoldsEightBits && WindowFramebufferSize() == std::pair(BackWidth, BackHeight);
 }
 
 // A copy of the whole frame costs a software rasteriser as much as a screen full of sprites, and a GPU fill
-// rate: the frame is drawn straight into the window unless it has to be stretched to it.
+// rate: the frame is drawn straight into the window unless it has to be stretched to it or the window keeps
+// colours in another precision.
 void GpuDevice::SelectTarget() {
     if (DrawsIntoWindow()) {
         Gl->Target = 0;
