@@ -47,7 +47,7 @@ void main() {
 // SDL's offscreen driver gives a window an EGL pbuffer that keeps the size the window was created with,
 // whatever size the window is given later. Its true size comes from EGL, asked once: every EGL call costs a
 // system call.
-std::optional<std::pair<int, int>> FixedSurfaceSize() {
+std::optional<std::pair<int, int>> OffscreenSurfaceSize() {
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!driver || std::string_view(driver) != "offscreen" || !epoxy_has_egl()) return std::nullopt;
     EGLDisplay display = eglGetCurrentDisplay();
@@ -253,7 +253,7 @@ bool GpuDevice::CreateContext() {
         LastErrorText = "OpenGL 3.3 is not available";
         return false;
     }
-    Gl->FixedSurfaceSize = FixedSurfaceSize();
+    Gl->FixedSurfaceSize = OffscreenSurfaceSize();
     Gl->WindowHoldsEightBits = WindowHoldsEightBits();
     SDL_GL_SetSwapInterval(1);
 

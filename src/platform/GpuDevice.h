@@ -12,9 +12,9 @@ union SDL_Event;
 
 // The graphics device of the sprite renderer, over OpenGL 3.3 core on an SDL window. It keeps the behaviour
 // the engine was written against: a back buffer of a chosen size (the window's own framebuffer when the sizes
-// agree, else a texture presented stretched to the window), an
-// orthographic projection of a view size onto it, pixel centres on integer coordinates, the 24-byte engine
-// vertex, alpha or additive blending, a texture-factor colour operation and nearest or linear sampling.
+// agree, else a texture presented stretched to the window), an orthographic projection of a view size onto
+// it, pixel centres on integer coordinates with the top-left fill rule, the 24-byte engine vertex, alpha or
+// additive blending, a texture-factor colour operation and nearest or linear sampling.
 //
 // Draws with equal state are batched: their vertices are transformed by the world matrix on the CPU, appended
 // to one streaming buffer, and flushed as one draw call when the state changes, before a read-back and at the
