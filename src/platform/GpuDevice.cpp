@@ -3,9 +3,11 @@
 #include "platform/GpuVideoMemory.h"
 
 #include <SDL.h>
+#include <epoxy/egl.h>
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <string_view>
 #include <unordered_map>
 
 namespace platform {
@@ -41,6 +43,39 @@ void main() {
     result = flatFactor ? vec4(factor, texel.a * vertexColour.a) : texel * vertexColour;
 }
 )";
+
+// SDL's offscreen driver gives a window an EGL pbuffer that keeps the size the window was created with,
+// whatever size the window is given later. Its true size comes from EGL, asked once: every EGL call costs a
+// system call.
+std::optional<std::pair<int, int>> OffscreenSurfaceSize() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::string_view(driver) != "offscreen" || !epoxy_has_egl()) return std::nullopt;
+    EGLDisplay display = eglGetCurrentDisplay();
+    EGLSurface surface = eglGetCurrentSurface(EGL_DRAW);
+    EGLint width = 0, height = 0;
+    if (display == EGL_NO_DISPLAY || surface == EGL_NO_SURFACE ||
+        !eglQuerySurface(display, surface, EGL_WIDTH, &width) ||
+        !eglQuerySurface(display, surface, EGL_HEIGHT, &height))
+        return std::nullopt;
+    return std::pair(int(width), int(height));
+}
+
+bool WindowHoldsEightBits() {
+    GLint buffer = GL_BACK;
+    glGetIntegerv(GL_DRAW_BUFFER, &buffer);
+    const GLenum attachment = buffer == GL_FRONT ? GL_FRONT_LEFT : GL_BACK_LEFT;
+    bool eight = true;
+    for (GLenum channel : {GL_FRAMEBUFFER_ATTACHMENT_RED_SIZE, GL_FRAMEBUFFER_ATTACHMENT_GREEN_SIZE,
+                           GL_FRAMEBUFFER_ATTACHMENT_BLUE_SIZE}) {
+        GLint bits = 0;
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, channel, &bits);
+        eight = eight && bits == 8;
+    }
+    // A query the driver refuses leaves an error behind, which later checks must not take for their own.
+    while (glGetError() != GL_NO_ERROR)
+        continue;
+    return eight;
+}
 
 GLuint CompileShader(GLenum kind, const char* text) {
     GLuint shader = glCreateShader(kind);
@@ -122,10 +157,18 @@ private:
 struct GpuDevice::Resources {
     SDL_GLContext Context = nullptr;
     bool Robust = false;
+    // The true size of the surface the context draws into, where it is fixed and SDL does not know it.
+    std::optional<std::pair<int, int>> FixedSurfaceSize;
+    // The window's framebuffer stores 8 bits of red, green and blue, as the back buffer texture does, so
+    // drawing into it gives the same pixels.
+    bool WindowHoldsEightBits = false;
     GLuint Program = 0;
     GLint ProjectionLocation = -1, TexturedLocation = -1, FlatFactorLocation = -1, FactorLocation = -1;
     GLuint VertexArray = 0, VertexBuffer = 0, IndexBuffer = 0;
     GLuint Samplers[2] = {}; // nearest, linear
+    // The back buffer: the window's own framebuffer (0) when the window's drawable size equals the back
+    // buffer's, else a texture of the back buffer's size stretched onto the window by Present.
+    GLuint Target = 0;
     GLuint Framebuffer = 0, ColourTexture = 0;
     TTextureTable Textures;
 
@@ -210,6 +253,8 @@ bool GpuDevice::CreateContext() {
         LastErrorText = "OpenGL 3.3 is not available";
         return false;
     }
+    Gl->FixedSurfaceSize = OffscreenSurfaceSize();
+    Gl->WindowHoldsEightBits = WindowHoldsEightBits();
     SDL_GL_SetSwapInterval(1);
 
     GLuint vertex = CompileShader(GL_VERTEX_SHADER, VertexShader);
@@ -269,25 +314,56 @@ bool GpuDevice::CreateBackBuffer(int width, int height) {
         LastErrorText = "empty back buffer";
         return false;
     }
-    if (Gl->Framebuffer) {
-        glDeleteFramebuffers(1, &Gl->Framebuffer);
-        glDeleteTextures(1, &Gl->ColourTexture);
-    }
-    glGenTextures(1, &Gl->ColourTexture);
-    glBindTexture(GL_TEXTURE_2D, Gl->ColourTexture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glGenFramebuffers(1, &Gl->Framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, Gl->Framebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, Gl->ColourTexture, 0);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-        LastErrorText = "the back buffer cannot be drawn into";
-        return false;
-    }
+    DeleteStretchedBackBuffer();
     BackWidth = width;
     BackHeight = height;
+    SelectTarget();
+    if (Gl->Target == 0 && !DrawsIntoWindow()) return false;
     glViewport(0, 0, width, height);
     return true;
+}
+
+std::pair<int, int> GpuDevice::WindowFramebufferSize() const {
+    if (Gl->FixedSurfaceSize) return *Gl->FixedSurfaceSize;
+    int width = 0, height = 0;
+    SDL_GL_GetDrawableSize(Window, &width, &height);
+    return {width, height};
+}
+
+bool GpuDevice::DrawsIntoWindow() const {
+    return Gl->WindowHoldsEightBits && WindowFramebufferSize() == std::pair(BackWidth, BackHeight);
+}
+
+// A copy of the whole frame costs a software rasteriser as much as a screen full of sprites, and a GPU fill
+// rate: the frame is drawn straight into the window unless it has to be stretched to it or the window keeps
+// colours in another precision.
+void GpuDevice::SelectTarget() {
+    if (DrawsIntoWindow()) {
+        Gl->Target = 0;
+        return;
+    }
+    if (!Gl->Framebuffer) {
+        glGenTextures(1, &Gl->ColourTexture);
+        glBindTexture(GL_TEXTURE_2D, Gl->ColourTexture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, BackWidth, BackHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     nullptr);
+        glGenFramebuffers(1, &Gl->Framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, Gl->Framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, Gl->ColourTexture, 0);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            LastErrorText = "the back buffer cannot be drawn into";
+            DeleteStretchedBackBuffer();
+        }
+    }
+    Gl->Target = Gl->Framebuffer;
+}
+
+void GpuDevice::DeleteStretchedBackBuffer() {
+    if (!Gl->Framebuffer) return;
+    glDeleteFramebuffers(1, &Gl->Framebuffer);
+    glDeleteTextures(1, &Gl->ColourTexture);
+    Gl->Framebuffer = Gl->ColourTexture = Gl->Target = 0;
 }
 
 void GpuDevice::DestroyContext() {
@@ -296,8 +372,7 @@ void GpuDevice::DestroyContext() {
     for (auto& [name, info] : Gl->Textures)
         glDeleteTextures(1, &name);
     Gl->Textures.Clear();
-    glDeleteFramebuffers(1, &Gl->Framebuffer);
-    glDeleteTextures(1, &Gl->ColourTexture);
+    DeleteStretchedBackBuffer();
     glDeleteSamplers(2, Gl->Samplers);
     glDeleteBuffers(1, &Gl->VertexBuffer);
     glDeleteBuffers(1, &Gl->IndexBuffer);
@@ -367,7 +442,8 @@ void GpuDevice::SetViewSize(float width, float height) {
 void GpuDevice::Clear(uint32_t colour) {
     Flush();
     SDL_GL_MakeCurrent(Window, Gl->Context);
-    glBindFramebuffer(GL_FRAMEBUFFER, Gl->Framebuffer);
+    SelectTarget();
+    glBindFramebuffer(GL_FRAMEBUFFER, Gl->Target);
     glDisable(GL_SCISSOR_TEST);
     glClearColor(float(colour >> 16 & 0xFF) / 255.0f, float(colour >> 8 & 0xFF) / 255.0f,
                  float(colour & 0xFF) / 255.0f, float(colour >> 24) / 255.0f);
@@ -376,7 +452,8 @@ void GpuDevice::Clear(uint32_t colour) {
 
 void GpuDevice::BeginFrame() {
     SDL_GL_MakeCurrent(Window, Gl->Context);
-    glBindFramebuffer(GL_FRAMEBUFFER, Gl->Framebuffer);
+    SelectTarget();
+    glBindFramebuffer(GL_FRAMEBUFFER, Gl->Target);
     glViewport(0, 0, BackWidth, BackHeight);
     DrawCalls = 0;
 }
@@ -394,15 +471,15 @@ void GpuDevice::Finish() {
 void GpuDevice::Present() {
     Flush();
     SDL_GL_MakeCurrent(Window, Gl->Context);
-    int width = 0, height = 0;
-    SDL_GL_GetDrawableSize(Window, &width, &height);
-    glDisable(GL_SCISSOR_TEST);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, Gl->Framebuffer);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, BackWidth, BackHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
-                      width == BackWidth && height == BackHeight ? GL_NEAREST : GL_LINEAR);
+    if (Gl->Target != 0) {
+        auto [width, height] = WindowFramebufferSize();
+        glDisable(GL_SCISSOR_TEST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, Gl->Target);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, BackWidth, BackHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    }
     SDL_GL_SwapWindow(Window);
-    glBindFramebuffer(GL_FRAMEBUFFER, Gl->Framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, Gl->Target);
 }
 
 void GpuDevice::Draw(std::span<const GpuVertex> vertices, GpuPrimitive primitive, const DrawState& state) {
@@ -480,7 +557,7 @@ void GpuDevice::ApplyState(const DrawState& state) {
 void GpuDevice::Flush() {
     if (Gl->Pending.Empty()) return;
     SDL_GL_MakeCurrent(Window, Gl->Context);
-    glBindFramebuffer(GL_FRAMEBUFFER, Gl->Framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, Gl->Target);
     glUseProgram(Gl->Program);
     glBindVertexArray(Gl->VertexArray);
     ApplyState(Gl->PendingState);
@@ -577,7 +654,7 @@ RgbaImage GpuDevice::ReadFrame() {
     RgbaImage image{BackWidth, BackHeight, {}};
     size_t row = size_t(BackWidth) * 4;
     std::vector<uint8_t> upward(row * size_t(BackHeight));
-    glBindFramebuffer(GL_FRAMEBUFFER, Gl->Framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, Gl->Target);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, BackWidth, BackHeight, GL_RGBA, GL_UNSIGNED_BYTE, upward.data());
     image.pixels.resize(upward.size());

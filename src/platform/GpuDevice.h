@@ -11,9 +11,10 @@ struct SDL_Window;
 union SDL_Event;
 
 // The graphics device of the sprite renderer, over OpenGL 3.3 core on an SDL window. It keeps the behaviour
-// the engine was written against: a back buffer of a chosen size (presented stretched to the window), an
-// orthographic projection of a view size onto it, pixel centres on integer coordinates, the 24-byte engine
-// vertex, alpha or additive blending, a texture-factor colour operation and nearest or linear sampling.
+// the engine was written against: a back buffer of a chosen size (the window's own framebuffer when the sizes
+// agree, else a texture presented stretched to the window), an orthographic projection of a view size onto
+// it, pixel centres on integer coordinates with the top-left fill rule, the 24-byte engine vertex, alpha or
+// additive blending, a texture-factor colour operation and nearest or linear sampling.
 //
 // Draws with equal state are batched: their vertices are transformed by the world matrix on the CPU, appended
 // to one streaming buffer, and flushed as one draw call when the state changes, before a read-back and at the
@@ -117,7 +118,8 @@ public:
     // not sharing the processor with a software rasteriser still at work on earlier frames.
     void Finish();
     // Shows the back buffer in the window, scaled to the window's drawable size, waiting for the display's
-    // vertical retrace where the display has one.
+    // vertical retrace where the display has one. What the back buffer holds afterwards is undefined: read a
+    // frame before presenting it.
     void Present();
 
     void Draw(std::span<const GpuVertex> vertices, GpuPrimitive primitive, const DrawState& state);
@@ -132,7 +134,8 @@ public:
     std::optional<GpuTextureFormat> TextureFormat(GpuTextureId texture) const;
     // The texels as the device holds them (4-bit channels widened to 8 bits).
     std::optional<RgbaImage> ReadTexture(GpuTextureId texture);
-    // The back buffer as drawn so far, alpha 255 (the back buffer has no alpha channel of its own).
+    // The back buffer as drawn so far (this frame's, until it is presented), alpha 255 (the back buffer has
+    // no alpha channel of its own).
     RgbaImage ReadFrame();
 
     // Draw calls issued to OpenGL since the last BeginFrame (for measurements).
@@ -149,6 +152,10 @@ private:
     GpuDevice(WindowHandle window, bool fullScreen);
     bool CreateContext();
     bool CreateBackBuffer(int width, int height);
+    std::pair<int, int> WindowFramebufferSize() const;
+    bool DrawsIntoWindow() const;
+    void SelectTarget();
+    void DeleteStretchedBackBuffer();
     void DestroyContext();
     void Flush();
     void ApplyState(const DrawState& state);

@@ -57,7 +57,7 @@ void CD3DGame::HandleWindowMessage(const platform::WindowEvent& event) {
     case WindowMessage::KeyDown:
         if (event.Key == KeyShift) ShiftDown = true;
         if (event.Key == KeyCtrl) CtrlDown = true;
-        if (event.Key == KeyF12) SaveScreenshotToSaveFolder(*MainForm);
+        if (event.Key == KeyF12) AskForScreenshot();
         if (event.Key == KeyInsert && ShiftDown)
             Paste();
         else if (IsForwardedKeyCode(event.Key))

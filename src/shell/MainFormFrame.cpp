@@ -19,6 +19,31 @@ double Fps = 0;
 namespace {
 
 constexpr uint32_t ClearBlue = 0xFF0000FFu;
+constexpr uint32_t OpaqueBlack = 0xFF000000u;
+
+// The background: a black rectangle of twice the larger of the back buffer and the screen, with its four
+// borders, over a blue clear. With no group or clip rectangle left open by an earlier frame it covers the
+// whole view, opaque, and a black clear gives the same pixels without filling the view twice.
+void DrawBackground(TBrimSurfaceEngine3D& engine) {
+    const platform::ScreenSize screen = platform::DesktopSize();
+    int32_t width = std::max(engine.ScreenWidth, screen.width);
+    int32_t height = std::max(engine.ScreenHeight, screen.height);
+    if (height <= 600) {
+        width = 1024;
+        height = 768;
+    }
+    const TSize view = engine.FullScreen ? engine.InitSize : engine.WSize;
+    if (Groups.empty() && ClipRects.empty() && 2 * width >= view.Width && 2 * height >= view.Height) {
+        engine.Device->Clear(OpaqueBlack);
+        return;
+    }
+    engine.Device->Clear(ClearBlue);
+    engine.PaintLine(255, 0, 0, 0, 2.0 * width, 2.0 * height, true);
+    engine.PaintLine(255, 0, 0, 0, 0, 2.0 * height, false);
+    engine.PaintLine(255, 0, 0, 0, 2.0 * width, 0, false);
+    engine.PaintLine(255, 0, 2.0 * width, 0, 2.0 * width, 2.0 * height, false);
+    engine.PaintLine(255, 0, 0, 2.0 * height, 2.0 * width, 2.0 * height, false);
+}
 
 } // namespace
 
@@ -43,21 +68,8 @@ void TMainForm::Draw() {
     if (!SurfaceEngine) return;
     TBrimSurfaceEngine3D& engine = *SurfaceEngine;
     if (!engine.Device) ErrorGraphicsMode();
-    engine.Device->Clear(ClearBlue);
     engine.Device->BeginFrame();
-
-    const platform::ScreenSize screen = platform::DesktopSize();
-    int32_t width = std::max(engine.ScreenWidth, screen.width);
-    int32_t height = std::max(engine.ScreenHeight, screen.height);
-    if (height <= 600) {
-        width = 1024;
-        height = 768;
-    }
-    engine.PaintLine(255, 0, 0, 0, 2.0 * width, 2.0 * height, true);
-    engine.PaintLine(255, 0, 0, 0, 0, 2.0 * height, false);
-    engine.PaintLine(255, 0, 0, 0, 2.0 * width, 0, false);
-    engine.PaintLine(255, 0, 2.0 * width, 0, 2.0 * width, 2.0 * height, false);
-    engine.PaintLine(255, 0, 0, 2.0 * height, 2.0 * width, 2.0 * height, false);
+    DrawBackground(engine);
     FrameTextures.clear();
     FrameTexts.clear();
 

@@ -7,7 +7,6 @@
 #include "platform/FileSystem.h"
 #include "platform/GpuDevice.h"
 #include "platform/Image.h"
-#include "render/BrimTextureEngine3D.h"
 #include "shell/MainForm.h"
 
 namespace {
@@ -16,6 +15,18 @@ namespace {
 std::mutex LastFrameLock;
 platform::RgbaImage LastFrame;
 bool KeepFrames = false;
+bool ScreenshotAsked = false;
+
+void SaveScreenshot(const platform::RgbaImage& frame) {
+    const std::string folder = SaveFolder.empty() ? platform::ProgramFolder() : SaveFolder;
+    std::string path;
+    for (int n = 1; path.empty() || platform::FileExists(path); ++n)
+        path = folder + "screenshot-" + std::to_string(n) + ".png";
+    if (platform::SavePng(frame, path))
+        LogEngine->LogMessage("Screenshot " + path);
+    else
+        LogEngine->LogError("Cannot write " + path);
+}
 
 } // namespace
 
@@ -29,20 +40,17 @@ void WriteLastFrameAtEnd(const std::string& path) {
 }
 
 void FramePresenting(platform::GpuDevice& device) {
-    if (!KeepFrames) return;
+    if (!KeepFrames && !ScreenshotAsked) return;
     platform::RgbaImage frame = device.ReadFrame();
+    if (ScreenshotAsked) {
+        ScreenshotAsked = false;
+        SaveScreenshot(frame);
+    }
+    if (!KeepFrames) return;
     std::lock_guard lock(LastFrameLock);
     LastFrame = std::move(frame);
 }
 
-void SaveScreenshotToSaveFolder(TMainForm& form) {
-    if (!form.SurfaceEngine || !form.SurfaceEngine->Device) return;
-    const std::string folder = SaveFolder.empty() ? platform::ProgramFolder() : SaveFolder;
-    std::string path;
-    for (int n = 1; path.empty() || platform::FileExists(path); ++n)
-        path = folder + "screenshot-" + std::to_string(n) + ".png";
-    if (platform::SavePng(form.SurfaceEngine->Device->ReadFrame(), path))
-        LogEngine->LogMessage("Screenshot " + path);
-    else
-        LogEngine->LogError("Cannot write " + path);
+void AskForScreenshot() {
+    ScreenshotAsked = true;
 }

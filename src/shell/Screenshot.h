@@ -5,7 +5,6 @@
 namespace platform {
 class GpuDevice;
 }
-class TMainForm;
 
 // Pictures of the game window as the player saw it.
 
@@ -14,6 +13,7 @@ class TMainForm;
 void WriteLastFrameAtEnd(const std::string& path);
 // Called with the finished back buffer, just before it is presented.
 void FramePresenting(platform::GpuDevice& device);
-// The screenshot key: the frame last presented goes to "screenshot-<n>.png" in the save folder, n the first
-// number from 1 whose file does not exist yet.
-void SaveScreenshotToSaveFolder(TMainForm& form);
+// The screenshot key: the next frame presented goes to "screenshot-<n>.png" in the save folder, n the first
+// number from 1 whose file does not exist yet. The frame is read as it is finished, because a window keeps
+// no copy of a frame once it has been presented.
+void AskForScreenshot();

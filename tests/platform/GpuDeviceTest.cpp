@@ -252,6 +252,38 @@ TEST_F(GpuDeviceTest, WindowedDeviceIsUsableAndResets) {
     Device->Present();
 }
 
+// A back buffer of the window's size is drawn into the window itself, any other through a texture. SDL's
+// offscreen driver keeps a window's surface at the size the window was created with, so a window grown to the
+// back buffer's size afterwards needs the texture all the same. Either way the frame read back is the whole
+// frame, the same pixels.
+TEST(GpuDeviceTarget, WindowOfTheBackBufferSizeAndGrownWindowGiveTheSameFrame) {
+    ASSERT_NE(OffscreenWindow(), nullptr);
+    static SDL_Window* const grown = [] {
+        SDL_Window* window = SDL_CreateWindow("grown", 0, 0, 300, 150, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        if (window) SDL_SetWindowSize(window, 320, 200);
+        return window;
+    }();
+    ASSERT_NE(grown, nullptr);
+    std::vector<RgbaImage> frames;
+    for (SDL_Window* window : {OffscreenWindow(), grown}) {
+        std::unique_ptr<GpuDevice> device = GpuDevice::Create(window, 320, 200, false);
+        ASSERT_NE(device, nullptr) << GpuDevice::LastError();
+        device->BeginFrame();
+        device->Clear(Blue);
+        auto top = Quad(0, 0, 320, 10, White), corner = Quad(300, 180, 320, 200, White);
+        device->Draw(top, GpuPrimitive::TriangleStrip, {});
+        device->Draw(corner, GpuPrimitive::TriangleStrip, {});
+        frames.push_back(device->ReadFrame());
+        device->Present();
+    }
+    for (const RgbaImage& frame : frames) {
+        EXPECT_EQ(PixelAt(frame, 5, 0), (Rgb{255, 255, 255}));
+        EXPECT_EQ(PixelAt(frame, 5, 10), (Rgb{0, 0, 255}));
+        EXPECT_EQ(PixelAt(frame, 319, 199), (Rgb{255, 255, 255}));
+    }
+    EXPECT_TRUE(frames[0].pixels == frames[1].pixels);
+}
+
 namespace {
 void SendWindowEvent(SDL_Window* window, Uint8 what) {
     SDL_Event event{};
