@@ -5,6 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config clang-format clang-tidy
+  clang libclang-rt-14-dev
   liblua5.1-0 liblua5.1-0-dev libluajit-5.1-2
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
   libepoxy-dev libgl1-mesa-dri libegl-mesa0 libx11-dev

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test:
-# the unit tests in a sanitizer build (build-asan/), the end-to-end tests against build/brim.
+# the unit tests in a sanitizer build (build-asan/), the end-to-end tests against build/brim, and a short run of
+# every fuzz target (build-fuzz/, scripts/fuzz.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -20,4 +21,7 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 status=0
 ctest --test-dir build -L e2e --output-on-failure --timeout 300 -j "$jobs" || status=1
 ctest --test-dir build-asan -L unit --output-on-failure --timeout 300 -j "$jobs" || status=1
+# Every parser of outside input under libFuzzer for 20 s (about 3.5 minutes in all): the inputs of crashes
+# fixed earlier are among the seeds, so one that comes back fails here.
+scripts/fuzz.sh all 20 || status=1
 exit $status

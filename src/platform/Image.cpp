@@ -11,6 +11,7 @@
 #include <stb/stb_image_resize.h>
 
 #include <cstring>
+#include <limits>
 
 namespace platform {
 
@@ -52,6 +53,8 @@ std::optional<RgbaImage> DecodeImage(std::string_view bytes, std::string_view na
     std::optional<ImageHeader> header = ReadImageHeader(bytes, nameHint);
     if (!header || FitTexture(header->width, header->height, maxSide) != TextureFit::Fits)
         return std::nullopt;
+    // The decoders take the length as an int.
+    if (bytes.size() > size_t(std::numeric_limits<int>::max())) return std::nullopt;
     SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
     if (!source) return std::nullopt;
     SDL_Surface* decoded = DecodeSurface(source, header->format);

@@ -85,8 +85,7 @@ void TBrimSurfaceEngine3D::CreateSufaceFromTexture(const std::string& name, cons
     int32_t t = FindTexture(textureFile);
     const bool newTexture = t < 0;
     if (newTexture) {
-        Textures.push_back(
-            TTexture{textureFile, 0, std::string(), false, 0, 0, false, std::nullopt, std::nullopt});
+        Textures.push_back(TTexture{.Name = textureFile, .FileBytes = std::string()});
         t = int32_t(Textures.size() - 1);
         TextureIndex.SetValue(textureFile, t);
         TTexture& texture = Textures[size_t(t)];
@@ -147,7 +146,7 @@ void TBrimSurfaceEngine3D::CreateSufaceFromTexture(const std::string& name, cons
 }
 
 void TBrimSurfaceEngine3D::AddTexture(const std::string& fileName) {
-    Textures.push_back(TTexture{fileName, 0, std::string(), false, 0, 0, false, std::nullopt, std::nullopt});
+    Textures.push_back(TTexture{.Name = fileName, .FileBytes = std::string()});
     TextureIndex.SetValue(fileName, int32_t(Textures.size() - 1));
     const std::string path = "Textures\\" + fileName;
     if (platform::FileExists(path)) Textures.back().FileBytes = platform::ReadWholeFile(path).value_or("");
