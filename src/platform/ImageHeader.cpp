@@ -76,26 +76,35 @@ std::optional<ImageHeader> BmpHeader(std::string_view bytes) {
     return ImageHeader{ImageFormat::Bmp, magnitude(width), magnitude(height)};
 }
 
-// The decoder returns the first frame at its own size, whatever the logical screen says: walk the blocks
-// to the first image descriptor.
+// The decoder scans the blocks after the logical screen as follows, and the size is that of the frame it
+// would allocate: it skips extensions and any stray byte, and returns the first frame whose LZW code size it
+// accepts (at most 12 bits), at that frame's own size; a frame it does not accept is passed over from its
+// code size byte on.
 std::optional<ImageHeader> GifHeader(std::string_view bytes) {
     if (bytes.size() < 13) return std::nullopt;
     uint32_t flags = Byte(bytes, 10);
     size_t at = 13;
     if (flags & 0x80) at += 3 * (size_t(2) << (flags & 7)); // global colour table
     while (at < bytes.size()) {
-        uint32_t block = Byte(bytes, at);
-        if (block == 0x2C) { // image descriptor: separator, left, top, width, height
-            if (at + 9 > bytes.size()) return std::nullopt;
-            return ImageHeader{ImageFormat::Gif, LittleEndian16(bytes, at + 5),
-                               LittleEndian16(bytes, at + 7)};
+        uint32_t block = Byte(bytes, at++);
+        if (block == 0x3B) return std::nullopt; // the trailer
+        if (block == 0x21) {
+            // Extension: label, then sub-blocks each led by its length, up to an empty one.
+            ++at;
+            while (at < bytes.size() && Byte(bytes, at) != 0)
+                at += 1 + Byte(bytes, at);
+            ++at;
+            continue;
         }
-        if (block != 0x21) return std::nullopt; // the trailer or damage
-        // Extension: introducer, label, then sub-blocks each led by its length, up to an empty one.
-        at += 2;
-        while (at < bytes.size() && Byte(bytes, at) != 0)
-            at += 1 + Byte(bytes, at);
-        ++at;
+        if (block != 0x2C) continue;
+        // Image descriptor: left, top, width, height, flags; a local colour table; the LZW code size.
+        if (at + 9 > bytes.size()) return std::nullopt;
+        uint32_t width = LittleEndian16(bytes, at + 4), height = LittleEndian16(bytes, at + 6);
+        uint32_t frameFlags = Byte(bytes, at + 8);
+        at += 9;
+        if (frameFlags & 0x80) at += 3 * (size_t(2) << (frameFlags & 7));
+        if (at >= bytes.size()) return std::nullopt;
+        if (Byte(bytes, at++) <= 12) return ImageHeader{ImageFormat::Gif, width, height};
     }
     return std::nullopt;
 }

@@ -17,9 +17,10 @@ struct ImageHeader {
     int64_t width = 0, height = 0;
 };
 
-// The format and picture size a PNG, JPEG, BMP, GIF or TGA file states: for a GIF the size of its first
-// frame, which is what its decoder returns. A TGA file carries no signature, so a name ending in ".tga" (in
-// any letter case) marks one. None when the bytes are none of these formats or end before their size.
+// The format and picture size a PNG, JPEG, BMP, GIF or TGA file states: for a GIF the size of the frame its
+// decoder returns, the first one whose code size it accepts. A TGA file carries no signature, so a name
+// ending in ".tga" (in any letter case) marks one. None when the bytes are none of these formats or end
+// before their size.
 std::optional<ImageHeader> ReadImageHeader(std::string_view bytes, std::string_view nameHint);
 
 } // namespace platform

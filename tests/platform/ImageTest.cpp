@@ -141,6 +141,10 @@ TEST(ImageTest, HeadersStateTheDecodedSize) {
     tga += std::string(8, '\x40');
     // A GIF whose first frame (3 x 2) is larger than its logical screen.
     std::string gif = hostile::Gif(1, 1, 3, 2);
+    // A GIF whose first frame (40 x 30) has a code size the decoder refuses, followed by a stray byte: the
+    // decoder passes over it to the next frame (found by the image fuzzer).
+    std::string skipped = hostile::Gif(1, 1, 3, 2);
+    skipped.insert(19, std::string{0x2C, 0, 0, 0, 0, 40, 0, 30, 0, 0, char(0x80), char(0xF9)});
     const std::tuple<const char*, std::string, ImageFormat, int> cases[] = {
         {"a.png", PngBytes(image), ImageFormat::Png, 6},
         {"a.bmp", ReadWholeFile((folder / "brim-header-test.bmp").string()).value_or(""), ImageFormat::Bmp,
@@ -149,6 +153,7 @@ TEST(ImageTest, HeadersStateTheDecodedSize) {
          6},
         {"a.tga", tga, ImageFormat::Tga, 2},
         {"a.gif", gif, ImageFormat::Gif, 3},
+        {"skipped.gif", skipped, ImageFormat::Gif, 3},
     };
     for (const auto& [name, bytes, format, width] : cases) {
         std::optional<ImageHeader> header = ReadImageHeader(bytes, name);
