@@ -26,15 +26,27 @@ inline std::string ArgText(lua_State* L, int i) {
     return std::string(ArgTextView(L, i));
 }
 
+// Warns the game's author when argument i, read as 0, is given and is neither nil nor a number.
+void WarnUnlessNumber(lua_State* L, int i);
+
 // 0 for a missing or non-numeric argument.
 inline double ArgNumber(lua_State* L, int i) {
-    return LuaApi.lua_tonumber(L, i);
+    const double value = LuaApi.lua_tonumber(L, i);
+    if (value == 0) [[unlikely]]
+        WarnUnlessNumber(L, i);
+    return value;
 }
 
 // The runtime's number-to-integer conversion, kept to 32 bits; 0 for a missing or non-numeric argument.
 inline int32_t ArgInteger(lua_State* L, int i) {
-    return static_cast<int32_t>(LuaApi.lua_tointeger(L, i));
+    const auto value = static_cast<int32_t>(LuaApi.lua_tointeger(L, i));
+    if (value == 0) [[unlikely]]
+        WarnUnlessNumber(L, i);
+    return value;
 }
+
+// The name the running published function was called by, for messages ("a function" when it is not known).
+std::string CalledName(lua_State* L);
 
 // False for a missing argument, nil and false; true for every other value.
 inline bool ArgBoolean(lua_State* L, int i) {

@@ -1,8 +1,10 @@
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
+#include "foundation/AuthorWarnings.h"
 #include "foundation/BrimLogEngine.h"
 #include "foundation/BrimParser.h"
 #include "foundation/Shutdown.h"
@@ -53,14 +55,24 @@ void TMainForm::CreateResources_Testing() {
     ScriptHost->PublishObjectMethods(*this);
 
     std::vector<std::string> lines;
+    std::vector<TScriptSource> sources;
     if (platform::FileExists(DataDir + "AllLua.lua")) {
         lines = ReadLines(DataDir + "AllLua.lua");
+        sources.push_back({"data/AllLua.lua", lines.size()});
         platform::ReplaceFileAtomically(DataDir + "AllLua.luac",
                                         ScrambleBundle(JoinScriptLines(lines), BundlePassWord()));
     } else if (platform::FileExists(DataDir + "AllLua.luac")) {
         lines = SplitTextLines(ScrambleBundle(ReadFile(DataDir + "AllLua.luac"), BundlePassWord()));
+        sources.push_back({"data/AllLua.luac", lines.size()});
     } else {
         LogEngine->LogHint("data\\AllLua.lua not exist ");
+        std::string folder = AppDir + "/" + DataDir;
+        std::replace(folder.begin(), folder.end(), '\\', '/');
+        std::fprintf(
+            stderr,
+            "brim: no game script: looked for AllLua.lua and AllLua.luac in %s (the game's folder is "
+            "the one given by --game DIR, else the program's own folder)\n",
+            folder.c_str());
         ShutDown(0);
     }
 
@@ -76,10 +88,14 @@ void TMainForm::CreateResources_Testing() {
     if (platform::DirectoryExists(DataDir) && platform::FileExists(DataDir + "sounds\\soundsID.lua")) {
         std::vector<std::string> sounds = ReadLines(DataDir + "sounds\\soundsID.lua");
         lines.insert(lines.end(), sounds.begin(), sounds.end());
+        sources.push_back({"data/sounds/soundsID.lua", sounds.size()});
     }
 
-    PictureList = ReadTexturesSection(lines);
-    ScriptHost->Start(lines);
+    std::vector<TSectionProblem> problems;
+    PictureList = ReadTexturesSection(lines, &problems);
+    for (const TSectionProblem& problem : problems)
+        AuthorWarnings.WarnAt(PlaceOfLine(sources, int64_t(problem.Line) + 1), problem.Text);
+    ScriptHost->Start(lines, std::move(sources));
 }
 
 int TMainForm::LoadLuas(lua_State* L) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/AuthorWarnings.h"
 #include "foundation/BrimLogEngine.h"
 #include "foundation/EngineSettings.h"
 #include "foundation/Shutdown.h"
@@ -38,13 +39,21 @@ THostOptions HostOptionsOrExit(int argc, char** argv) {
             std::exit(0);
         }
         if (options.Help) {
-            std::printf("%s", HostUsage);
+            std::printf("%s\n%s", HostUsage, HostHelp);
             std::exit(0);
         }
         if (options.LuaRuntime.find('/') != std::string::npos)
             options.LuaRuntime = FromStartFolder(options.LuaRuntime);
         options.ScreenshotFile = FromStartFolder(options.ScreenshotFile);
         options.InputFile = FromStartFolder(options.InputFile);
+        if (!options.GameFolder.empty() && !platform::DirectoryExists(options.GameFolder))
+            throw EHostOptionError("--game " + options.GameFolder + ": no such folder");
+        if (!options.ScreenshotFile.empty()) {
+            std::string folder = std::filesystem::path(options.ScreenshotFile).parent_path().string();
+            if (!platform::DirectoryExists(folder))
+                throw EHostOptionError("--screenshot " + options.ScreenshotFile + ": the folder " + folder +
+                                       " does not exist");
+        }
         return options;
     } catch (const EHostOptionError& error) {
         std::fprintf(stderr, "brim: %s\n%s", error.what(), HostUsage);
@@ -62,6 +71,23 @@ std::vector<platform::ReplayEvent> ReplayOrExit(const std::string& path) {
         std::fprintf(stderr, "brim: %s\n", error.what());
         std::exit(2);
     }
+}
+
+// Warnings caused by script calls go to the terminal at the script line that caused them (or, strict, end the
+// run as script errors there); the run ends with their count.
+void ReportAuthorWarnings(TMainForm& form, bool strict) {
+    AuthorWarnings.Strict = strict;
+    AuthorWarnings.Locate = [&form] {
+        return form.ScriptHost ? form.ScriptHost->RunningPlace() : std::string();
+    };
+    LogEngine->OnWarning = [](const std::string& text) { AuthorWarnings.Warn(text); };
+    AddFinalStep([] {
+        std::string logFile;
+        if (LogEngine && LogEngine->DefaultLogFile)
+            logFile = LogEngine->DefaultLogFile->FilePath + LogEngine->DefaultLogFile->FileName;
+        std::string summary = AuthorWarnings.Summary(logFile);
+        if (!summary.empty()) std::fprintf(stderr, "%s\n", summary.c_str());
+    });
 }
 
 // The exit sequence of a run whose window has closed.
@@ -104,6 +130,7 @@ int main(int argc, char** argv) {
 
         auto game = std::make_unique<CD3DGame>();
         TMainForm& form = *game->MainForm;
+        ReportAuthorWarnings(form, options.Strict);
         form.AppDir = platform::ProgramFolder();
         if (form.AppDir.size() > 1) form.AppDir.pop_back();
 
