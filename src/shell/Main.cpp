@@ -125,7 +125,7 @@ int main(int argc, char** argv) {
         ScriptRuntimeFileName = options.LuaRuntime.empty()
                                     ? EngineSetting("lua_runtime", ScriptRuntimeFileName)
                                     : options.LuaRuntime;
-        if (!platform::StartVideo(options.Headless))
+        if (!platform::StartVideo(platform::Headless()))
             throw std::runtime_error("No video driver can be started");
 
         auto game = std::make_unique<CD3DGame>();
