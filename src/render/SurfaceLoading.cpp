@@ -1,5 +1,8 @@
 #include "render/BrimTextureEngine3D.h"
 
+#include <bit>
+
+#include "foundation/AuthorWarnings.h"
 #include "foundation/BrimLogEngine.h"
 #include "platform/FileSystem.h"
 #include "platform/Image.h"
@@ -12,6 +15,11 @@ bool TBrimSurfaceEngine3D::CreateTextureFromBytes(TTexture& texture, std::string
     if (!Device) return false;
     std::optional<platform::RgbaImage> image = platform::DecodeImage(bytes, texture.Name);
     if (!image) return false;
+    if (!std::has_single_bit(unsigned(image->width)) || !std::has_single_bit(unsigned(image->height)))
+        AuthorWarnings.Warn(
+            "the atlas " + texture.Name + " is " + std::to_string(image->width) + " x " +
+            std::to_string(image->height) +
+            " pixels, not a power of two on each side: it is stretched, and its pictures blur");
     platform::GpuTextureId created = Device->CreateTexture(
         platform::ScaleToPowerOfTwo(*image),
         format == FormatA4R4G4B4 ? platform::GpuTextureFormat::A4R4G4B4 : platform::GpuTextureFormat::RGBA8);

@@ -38,6 +38,44 @@ expect_contains "$game/stderr.txt" "[string \"data/AllLua.lua\"]:$first: warning
 expect_contains "$game/stderr.txt" "  data/AllLua.lua:$first: in function 'draw_board'"
 expect_not_contains "$game/stderr.txt" "brim: 1 warning"
 
+# The Textures section and the atlases: a line that is skipped, a line read wrong, an atlas that is stretched.
+game=$(make_game atlas <<'LUA'
+-- START Textures.lua
+Textures = {
+  {name="ball.png";Texture="balls";PosX=0;PosY=0;Width=48;Height=48;Rotate=False;Compress=False;};
+{name="bat.png";PosX=0;Texture="balls";PosY=0;Width=8;Height=8;Rotate=False;Compress=False;};
+{name="dot.png";Texture="balls";PosX=0;PosY=0;Width=8;Height=8;Rotate=False;Compress=False;};
+}
+-- END Textures.lua
+function A_Init() SetSystemResolution(320, 200) LoadTextures("balls") end
+function A_Update() end
+function G_EndGame() end
+LUA
+)
+mkdir -p "$game/data/Textures"
+python3 - "$game/data/Textures/balls.png" <<'PYTHON'
+import struct, sys, zlib
+def chunk(kind, body):
+    return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+rows = b"".join(b"\0" + b"\xff\x00\x00\xff" * 48 for _ in range(48))
+open(sys.argv[1], "wb").write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 48, 48, 8, 6, 0, 0, 0))
+                              + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+PYTHON
+start=$(grep -n '^-- START Textures.lua' "$game/data/AllLua.lua" | cut -d: -f1)
+init=$(grep -n '^function A_Init' "$game/data/AllLua.lua" | cut -d: -f1)
+run_game "$game" --fixed-step 10 --frames 2
+expect_rc 0
+expect_lines "$game/stderr.txt" <<OUT
+data/AllLua.lua:$((start + 2)): warning: this Textures line is skipped: a picture's line starts with "{" in its first column
+data/AllLua.lua:$((start + 3)): warning: this Textures line is read wrong: its fields must be name, Texture, PosX, PosY, Width, Height (then Rotate, Compress) in this order, each ended by ";"
+data/AllLua.lua:$init: warning: the atlas balls.png is 48 x 48 pixels, not a power of two on each side: it is stretched, and its pictures blur
+brim: 3 warnings; the log is $game/Log.txt
+OUT
+# --strict: the first of them ends the run before the script runs.
+run_game "$game" --fixed-step 10 --frames 2 --strict
+expect_rc 1
+expect_contains "$game/stderr.txt" "data/AllLua.lua:$((start + 2)): warning: this Textures line is skipped"
+
 # An error two calls deep: the file and line, then each level's place and function, and the callback.
 game=$(make_game traceback <<'LUA'
 function score_of(player) return player.score end
