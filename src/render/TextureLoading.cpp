@@ -102,6 +102,18 @@ void ReLoadTextures(TBrimSurfaceEngine3D& engine, TPictureList& pictures, std::s
     }
 }
 
+void ForgetAllPictures(TBrimSurfaceEngine3D& engine, TPictureList& pictures) {
+    std::vector<std::string> names;
+    for (const TBrimSurface& surface : engine.Surfaces)
+        names.push_back(surface.Name);
+    for (const std::string& name : names)
+        engine.DeleteSurface(name);
+    for (TTexture& texture : engine.Textures)
+        texture.FileBytes.reset();
+    for (tTexSurface& picture : pictures)
+        picture.Loaded = false;
+}
+
 void LoadPictures(TBrimSurfaceEngine3D& engine, TPictureList& pictures, std::string_view list,
                   const TLoadChoices& choices, TLoadingState state) {
     if (!engine.Device) return;

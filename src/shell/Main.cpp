@@ -142,6 +142,7 @@ int main(int argc, char** argv) {
 
         game->Driving.FrameLimit = options.Frames;
         game->Driving.Replay = std::move(replay);
+        game->Driving.Watch = options.Watch;
         if (game->Create_(line.RequestedWindowWidth, line.RequestedWindowHeight) >= 0) game->RunMessageLoop();
         ExitSequence(std::move(game));
     } catch (...) {
