@@ -21,6 +21,7 @@
 #include "shell/HostOptions.h"
 #include "shell/MainForm.h"
 #include "shell/Screenshot.h"
+#include "shell/StarterGame.h"
 #include "shell/Version.h"
 
 namespace {
@@ -29,6 +30,18 @@ namespace {
 // runtime name stays a library name for the system's search.
 std::string FromStartFolder(const std::string& path) {
     return path.empty() ? path : std::filesystem::absolute(path).string();
+}
+
+[[noreturn]] void WriteStarterGameAndExit(const std::string& folder) {
+    try {
+        WriteStarterGame(folder);
+    } catch (const EStarterGameError& error) {
+        std::fprintf(stderr, "brim: %s\n", error.what());
+        std::exit(2);
+    }
+    std::printf("A starter game is in %s: run it with brim --game %s, and read %s/data/AllLua.lua\n",
+                folder.c_str(), folder.c_str(), folder.c_str());
+    std::exit(0);
 }
 
 THostOptions HostOptionsOrExit(int argc, char** argv) {
@@ -42,6 +55,7 @@ THostOptions HostOptionsOrExit(int argc, char** argv) {
             std::printf("%s\n%s", HostUsage, HostHelp);
             std::exit(0);
         }
+        if (!options.NewGameFolder.empty()) WriteStarterGameAndExit(options.NewGameFolder);
         if (options.LuaRuntime.find('/') != std::string::npos)
             options.LuaRuntime = FromStartFolder(options.LuaRuntime);
         options.ScreenshotFile = FromStartFolder(options.ScreenshotFile);
