@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "foundation/AuthorWarnings.h"
 #include "foundation/BrimLogEngine.h"
 #include "foundation/TextConversions.h"
 #include "platform/FileSystem.h"
@@ -66,6 +67,11 @@ void LoadTextures(TBrimSurfaceEngine3D& engine, TPictureList& pictures, std::str
     state.LoadingMode = true;
     state.LoadingPercent = 0;
     std::vector<std::string> textures = TextureNames(list);
+    for (const std::string& texture : textures)
+        if (std::none_of(pictures.begin(), pictures.end(),
+                         [&](const tTexSurface& picture) { return picture.Texture == texture; }))
+            AuthorWarnings.Warn("LoadTextures: no picture of the Textures section is in the atlas \"" +
+                                texture + "\"");
     if (choices.Progress) RunLoadingFrame();
     int32_t shown = 0;
     for (size_t i = 0; i < pictures.size(); ++i) {

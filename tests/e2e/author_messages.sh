@@ -47,7 +47,7 @@ Textures = {
 {name="dot.png";Texture="balls";PosX=0;PosY=0;Width=8;Height=8;Rotate=False;Compress=False;};
 }
 -- END Textures.lua
-function A_Init() SetSystemResolution(320, 200) LoadTextures("balls") end
+function A_Init() SetSystemResolution(320, 200) LoadTextures("balls") LoadTextures("bals") end
 function A_Update() end
 function G_EndGame() end
 LUA
@@ -69,7 +69,8 @@ expect_lines "$game/stderr.txt" <<OUT
 data/AllLua.lua:$((start + 2)): warning: this Textures line is skipped: a picture's line starts with "{" in its first column
 data/AllLua.lua:$((start + 3)): warning: this Textures line is read wrong: its fields must be name, Texture, PosX, PosY, Width, Height (then Rotate, Compress) in this order, each ended by ";"
 data/AllLua.lua:$init: warning: the atlas balls.png is 48 x 48 pixels, not a power of two on each side: it is stretched, and its pictures blur
-brim: 3 warnings; the log is $game/Log.txt
+data/AllLua.lua:$init: warning: LoadTextures: no picture of the Textures section is in the atlas "bals"
+brim: 4 warnings; the log is $game/Log.txt
 OUT
 # --strict: the first of them ends the run before the script runs.
 run_game "$game" --fixed-step 10 --frames 2 --strict
