@@ -327,8 +327,11 @@ void TBrimLogEngine::LogError(const std::string& Text) {
 }
 
 void TBrimLogEngine::LogWarning(const std::string& Text) {
-    auto lock = Enter();
-    if (DefaultLogFile) WriteToLog(Text, mtWarning, DefaultLogFile->FileName);
+    {
+        auto lock = Enter();
+        if (DefaultLogFile) WriteToLog(Text, mtWarning, DefaultLogFile->FileName);
+    }
+    if (OnWarning) OnWarning(Text);
 }
 
 void TBrimLogEngine::LogHint(const std::string& Text) {

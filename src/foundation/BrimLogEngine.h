@@ -124,6 +124,9 @@ public:
     std::string FreeHDSpace;
 
     TLogEnvironment Environment;
+    // Told every text given to LogWarning, after it is written, outside the engine's lock; it may throw to
+    // the caller of LogWarning.
+    std::function<void(const std::string&)> OnWarning;
 
 private:
     void GetSysInfo(const std::string& programFolder);

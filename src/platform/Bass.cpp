@@ -4,14 +4,17 @@
 #include "platform/SoundStream.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -24,6 +27,19 @@ constexpr Uint16 kDeviceFrames = 1024;
 // How often the decoder worker looks for rings to top up when nobody wakes it; a ring holds about 370 ms and
 // is topped up when a quarter of it has been played, so this leaves a wide margin.
 constexpr auto kDecodePeriod = std::chrono::milliseconds(10);
+
+// ALSA writes its configuration errors straight to standard error, eight lines on a machine without a sound
+// card; the program says in one line that sound is off instead.
+void SilentAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void SilenceAlsa() {
+    // Kept open for good: SDL opens the same library later, and the handler must stay in force.
+    void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_GLOBAL);
+    if (!alsa) return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    if (auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler")))
+        set(&SilentAlsaError);
+}
 
 class Output {
 public:
@@ -44,6 +60,8 @@ public:
     void Pause(bool paused) { SDL_PauseAudioDevice(device, paused ? 1 : 0); }
 
     std::mutex apiLock;
+    // The terminal has been told that there is no sound device.
+    bool noDeviceReported = false;
 
 private:
     static void SDLCALL Mix(void* output, Uint8* bytes, int length);
@@ -70,6 +88,7 @@ private:
 };
 
 bool Output::Open(uint32_t freq) {
+    SilenceAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     SDL_AudioSpec wanted{};
     wanted.freq = static_cast<int>(freq);
@@ -218,7 +237,10 @@ bool BASS_Init(int device, uint32_t freq, uint32_t, void*, const void*) {
     Output& output = TheOutput();
     std::lock_guard lock(output.apiLock);
     if (device != -1) return false;
-    return output.IsOpen() || output.Open(freq);
+    if (output.IsOpen() || output.Open(freq)) return true;
+    if (!std::exchange(output.noDeviceReported, true))
+        std::fprintf(stderr, "brim: no sound device: sound is off\n");
+    return false;
 }
 
 bool BASS_Free() {

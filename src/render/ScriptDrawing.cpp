@@ -3,6 +3,7 @@
 #include <numbers>
 #include <string_view>
 
+#include "foundation/AuthorWarnings.h"
 #include "foundation/BrimLogEngine.h"
 #include "render/BrimTextureEngine3D.h"
 #include "render/GroupState.h"
@@ -54,6 +55,13 @@ struct TPictureOptions {
 void ReadNumber(lua_State* L, int p, double& option) {
     const double value = script::ArgNumber(L, p);
     if (std::isfinite(value)) option = value;
+}
+
+void WarnUnknownKey(lua_State* L, int p) {
+    const int type = LuaApi.lua_type(L, p);
+    AuthorWarnings.Warn(type == LUA_TSTRING ? "DrawPicture: unknown key \"" + script::ArgText(L, p) + "\""
+                                            : "DrawPicture: argument " + std::to_string(p) + " is " +
+                                                  LuaApi.lua_typename(L, type) + " where a key is expected");
 }
 
 TPictureOptions ReadPictureOptions(lua_State* L) {
@@ -115,6 +123,7 @@ TPictureOptions ReadPictureOptions(lua_State* L) {
             o.Splash = script::ArgBoolean(L, v);
             break;
         case TPictureKey::Other:
+            WarnUnknownKey(L, p);
             break;
         }
         p += 2;
@@ -146,7 +155,11 @@ int TMainForm::DrawPicture(lua_State* L) {
     }
     // The arguments stay on the stack until the call returns (it has no results): the name is read in place.
     TPictureOptions o = ReadPictureOptions(L);
-    if (o.Alpha == 0 || !o.HasSrc || !SurfaceEngine) return 0;
+    if (!o.HasSrc) [[unlikely]] {
+        AuthorWarnings.Warn("DrawPicture without the key \"src\" draws nothing");
+        return 0;
+    }
+    if (o.Alpha == 0 || !SurfaceEngine) return 0;
     TBrimSurfaceEngine3D& engine = *SurfaceEngine;
 
     const std::string_view name = DrawnName(PictureList, o.Src);

@@ -1,5 +1,8 @@
 #include "render/BrimTextureEngine3D.h"
 
+#include <bit>
+
+#include "foundation/AuthorWarnings.h"
 #include "foundation/BrimLogEngine.h"
 #include "platform/FileSystem.h"
 #include "platform/Image.h"
@@ -35,6 +38,11 @@ bool TBrimSurfaceEngine3D::CreateTextureFromBytes(TTexture& texture, std::string
         else
             image = platform::DecodeImage(bytes, texture.Name, maxSide);
     }
+    if (image &&
+        (!std::has_single_bit(unsigned(image->width)) || !std::has_single_bit(unsigned(image->height))))
+        AuthorWarnings.Warn(
+            "the atlas " + texture.Name + " is " + SizeText(image->width, image->height) +
+            " pixels, not a power of two on each side: it is stretched, and its pictures blur");
     platform::GpuTextureId created =
         image ? Device->CreateTexture(platform::ScaleToPowerOfTwo(*image),
                                       format == FormatA4R4G4B4 ? platform::GpuTextureFormat::A4R4G4B4
@@ -85,7 +93,8 @@ void TBrimSurfaceEngine3D::CreateSufaceFromTexture(const std::string& name, cons
     int32_t t = FindTexture(textureFile);
     const bool newTexture = t < 0;
     if (newTexture) {
-        Textures.push_back(TTexture{.Name = textureFile, .FileBytes = std::string()});
+        Textures.push_back(
+            TTexture{.Name = textureFile, .FileBytes = std::string(), .Alpha = {}, .FailedFile = {}});
         t = int32_t(Textures.size() - 1);
         TextureIndex.SetValue(textureFile, t);
         TTexture& texture = Textures[size_t(t)];
@@ -146,7 +155,7 @@ void TBrimSurfaceEngine3D::CreateSufaceFromTexture(const std::string& name, cons
 }
 
 void TBrimSurfaceEngine3D::AddTexture(const std::string& fileName) {
-    Textures.push_back(TTexture{.Name = fileName, .FileBytes = std::string()});
+    Textures.push_back(TTexture{.Name = fileName, .FileBytes = std::string(), .Alpha = {}, .FailedFile = {}});
     TextureIndex.SetValue(fileName, int32_t(Textures.size() - 1));
     const std::string path = "Textures\\" + fileName;
     if (platform::FileExists(path)) Textures.back().FileBytes = platform::ReadWholeFile(path).value_or("");

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "foundation/AuthorWarnings.h"
 #include "foundation/BrimLogEngine.h"
 #include "foundation/TextConversions.h"
 #include "platform/FileSystem.h"
@@ -60,6 +61,11 @@ void LoadTextures(TBrimSurfaceEngine3D& engine, TPictureList& pictures, std::str
     state.LoadingMode = true;
     state.LoadingPercent = 0;
     std::vector<std::string> textures = TextureNames(list);
+    for (const std::string& texture : textures)
+        if (std::none_of(pictures.begin(), pictures.end(),
+                         [&](const tTexSurface& picture) { return picture.Texture == texture; }))
+            AuthorWarnings.Warn("LoadTextures: no picture of the Textures section is in the atlas \"" +
+                                texture + "\"");
     if (choices.Progress) RunLoadingFrame();
     int32_t shown = 0;
     for (size_t i = 0; i < pictures.size(); ++i) {
@@ -94,6 +100,18 @@ void ReLoadTextures(TBrimSurfaceEngine3D& engine, TPictureList& pictures, std::s
         engine.DeleteSurface(pictures[i].Name);
         pictures.SetLoaded(i, false);
     }
+}
+
+void ForgetAllPictures(TBrimSurfaceEngine3D& engine, TPictureList& pictures) {
+    std::vector<std::string> names;
+    for (const TBrimSurface& surface : engine.Surfaces)
+        names.push_back(surface.Name);
+    for (const std::string& name : names)
+        engine.DeleteSurface(name);
+    for (TTexture& texture : engine.Textures)
+        texture.FileBytes.reset();
+    for (size_t i = 0; i < pictures.size(); ++i)
+        pictures.SetLoaded(i, false);
 }
 
 void LoadPictures(TBrimSurfaceEngine3D& engine, TPictureList& pictures, std::string_view list,

@@ -37,6 +37,8 @@ std::vector<std::string> SplitList(std::string_view list);
 void LoadTextures(TBrimSurfaceEngine3D& engine, TPictureList& pictures, std::string_view list,
                   const TLoadChoices& choices, TLoadingState state);
 void ReLoadTextures(TBrimSurfaceEngine3D& engine, TPictureList& pictures, std::string_view list);
+// Unloads every picture and drops the atlases' file bytes, so that the next loads read the files again.
+void ForgetAllPictures(TBrimSurfaceEngine3D& engine, TPictureList& pictures);
 // Items are picture names of the list, or inline descriptions "name|texture|x|y|width|height|rotated".
 // Throws EConvertError for a number of an inline description that is not an integer.
 void LoadPictures(TBrimSurfaceEngine3D& engine, TPictureList& pictures, std::string_view list,

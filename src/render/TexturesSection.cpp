@@ -60,14 +60,40 @@ tTexSurface ReadDescription(std::string_view line) {
     return picture;
 }
 
+// What is wrong with a section line for its author, or nothing. Blank lines, comments and the closing brace
+// of the table are expected; a line that holds a picture's fields must start with "{" and hold them all in
+// their order, since each value runs to the next semicolon not yet taken.
+std::string ProblemOf(std::string_view line) {
+    const size_t first = line.find_first_not_of(" \t");
+    if (first == std::string_view::npos || line.substr(first).starts_with("--") || line[first] == '}')
+        return {};
+    if (line.front() != '{')
+        return "this Textures line is skipped: a picture's line starts with \"{\" in its first column";
+    constexpr std::string_view Fields[] = {"name=", "Texture=", "PosX=", "PosY=", "Width=", "Height="};
+    size_t previous = 0;
+    for (std::string_view field : Fields) {
+        const size_t at = line.find(field);
+        if (at == std::string_view::npos || at < previous)
+            return "this Textures line is read wrong: its fields must be name, Texture, PosX, PosY, Width, "
+                   "Height (then Rotate, Compress) in this order, each ended by \";\"";
+        previous = at;
+    }
+    return {};
+}
+
 } // namespace
 
-TPictureList ReadTexturesSection(const std::vector<std::string>& lines) {
+TPictureList ReadTexturesSection(const std::vector<std::string>& lines,
+                                 std::vector<TSectionProblem>* problems) {
     TPictureList pictures;
     size_t start = 0;
     while (start < lines.size() && lines[start] != StartLine)
         ++start;
-    for (size_t i = start + 2; i < lines.size() && lines[i] != EndLine; ++i)
+    for (size_t i = start + 2; i < lines.size() && lines[i] != EndLine; ++i) {
+        if (problems)
+            if (std::string problem = ProblemOf(lines[i]); !problem.empty())
+                problems->push_back({i, std::move(problem)});
         if (!lines[i].empty() && lines[i].front() == '{') pictures.push_back(ReadDescription(lines[i]));
+    }
     return pictures;
 }

@@ -10,4 +10,12 @@
 // its fields in a fixed order, each ended by ";":
 //   {name="a.png";Texture="atlas";PosX=0;PosY=0;Width=32;Height=32;Rotate=False;Compress=False;
 // Throws EConvertError for Rotate or Compress text that is not a boolean.
-TPictureList ReadTexturesSection(const std::vector<std::string>& lines);
+// With problems, a line of the section that is skipped though it looks meant as a picture, and a picture
+// line whose fields are not all there in that order (so that it is read wrong), are listed there.
+struct TSectionProblem {
+    // The index of the line in the lines.
+    size_t Line = 0;
+    std::string Text;
+};
+TPictureList ReadTexturesSection(const std::vector<std::string>& lines,
+                                 std::vector<TSectionProblem>* problems = nullptr);

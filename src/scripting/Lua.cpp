@@ -4,6 +4,7 @@
 #include <cctype>
 #include <utility>
 
+#include "foundation/AuthorWarnings.h"
 #include "scripting/ScriptError.h"
 
 namespace {
@@ -84,8 +85,8 @@ void TLua::WithdrawObjectMethods(TPublisher& object) {
     FCallbacks.erase(withdrawn, FCallbacks.end());
 }
 
-int TLua::ProtectedCall(int argumentCount, int resultCount) {
-    int status = LuaApi.lua_pcall(FState, argumentCount, resultCount, 0);
+int TLua::ProtectedCall(int argumentCount, int resultCount, int messageHandler) {
+    int status = LuaApi.lua_pcall(FState, argumentCount, resultCount, messageHandler);
     if (FPendingError) std::rethrow_exception(std::exchange(FPendingError, nullptr));
     return status;
 }
@@ -96,10 +97,24 @@ int ScriptEntry(lua_State* L) {
     TLua& host = *record->Host;
     // After an engine error the script gets no further engine work done, even when it caught the Lua error.
     if (!host.FPendingError) {
+        lua_State* outer = std::exchange(host.FRunningState, L);
+        bool strictWarning = false;
         try {
-            return record->Code(*record->Object, L);
+            int results = record->Code(*record->Object, L);
+            host.FRunningState = outer;
+            return results;
+        } catch (const EStrictWarning& warning) {
+            // A warning of strict mode is a Lua error at the script line of the call.
+            LuaApi.luaL_where(L, 1);
+            LuaApi.lua_pushstring(L, warning.what());
+            strictWarning = true;
         } catch (...) {
             host.FPendingError = std::current_exception();
+        }
+        host.FRunningState = outer;
+        if (strictWarning) {
+            LuaApi.lua_concat(L, 2);
+            return LuaApi.lua_error(L);
         }
     }
     // No C++ object of this frame is alive here: the runtime's error unwinds to the protected call, which

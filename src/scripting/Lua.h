@@ -86,13 +86,18 @@ public:
     lua_State* State() const { return FState; }
     const std::vector<std::unique_ptr<TCallback>>& Callbacks() const { return FCallbacks; }
 
-    // lua_pcall on the state. An engine error that left a script function meanwhile is raised again here,
-    // once the runtime has unwound its own frames.
-    int ProtectedCall(int argumentCount, int resultCount);
+    // lua_pcall on the state (with the message handler at that stack index, 0 for none). An engine error that
+    // left a script function meanwhile is raised again here, once the runtime has unwound its own frames.
+    int ProtectedCall(int argumentCount, int resultCount, int messageHandler = 0);
+
+    // The state of the published function that runs now (a coroutine's own state when it runs in one); null
+    // outside published functions.
+    lua_State* RunningState() const { return FRunningState; }
 
 private:
     friend int ScriptEntry(lua_State* L);
 
+    lua_State* FRunningState = nullptr;
     bool FAutoPublish;
     std::vector<std::unique_ptr<TCallback>> FCallbacks;
     std::vector<std::unique_ptr<TCallback>> FWithdrawn;

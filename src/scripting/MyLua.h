@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "scripting/Lua.h"
@@ -15,6 +16,16 @@ enum class TCallbackFailure {
     // The message is dropped and the engine goes on.
     Ignored,
 };
+
+// A file the script text was joined from, and the number of lines it gave.
+struct TScriptSource {
+    std::string Name;
+    size_t LineCount = 0;
+};
+
+// "data/AllLua.lua:12" for line 12 of the text joined from the sources: the file the line came from and its
+// line there; "line 12" when the sources do not cover it.
+std::string PlaceOfLine(const std::vector<TScriptSource>& sources, int64_t line);
 
 // The engine's script host: it runs the script text and raises the script's event callbacks.
 class TMyLua : public TLua {
@@ -31,11 +42,23 @@ public:
     void SendKeyDown(int32_t keyCode, int32_t charCode);
     void SendMouseWhell(int32_t wheelWord);
 
-    // Runs the lines as one text, each line followed by CR LF, and keeps them for error reports.
-    void Start(const std::vector<std::string>& lines);
+    // Runs the lines as one text, each line followed by CR LF, and keeps them for error reports. With the
+    // files the lines came from, the chunk is named after the first ("data/AllLua.lua"), so that messages
+    // read "[string \"data/AllLua.lua\"]:LINE: ..."; without them it is named after its own text.
+    void Start(const std::vector<std::string>& lines, std::vector<TScriptSource> sources = {});
     // The error report of a failed script: logs the message and the script lines around the line it names,
-    // then throws EScriptError with the whole report.
+    // then the traceback of the failed call (when the call kept one), then throws EScriptError with the whole
+    // report.
     [[noreturn]] void WriteErrorLines(const std::string& message);
+
+    // "data/AllLua.lua:12" for line 12 of the joined text: the file the line came from and its line there.
+    // "line 12" when the files are not known.
+    std::string WhereIs(int64_t line) const;
+    // The script line of the running published function's caller, as "data/AllLua.lua:12"; empty outside
+    // published functions.
+    std::string RunningPlace() const;
+    // The chunk name of the script text; empty when it is named after its text.
+    const std::string& ChunkName() const { return FChunkName; }
 
     // Calls the global Lua function of that name with the arguments (integers, numbers, texts, booleans) and
     // no results; the stack is left as it was.
@@ -43,15 +66,13 @@ public:
     void RaiseCallback(const char* name, TCallbackFailure failure, const TArgs&... args) {
         lua_State* L = State();
         int top = LuaApi.lua_gettop(L);
+        const char* outer = std::exchange(FRunningCallback, name);
+        PushTracebackKeeper();
         lua_getglobal(L, name);
         (PushArgument(L, args), ...);
-        int status = ProtectedCall(sizeof...(TArgs), 0);
-        if (status != 0) {
-            const char* message = lua_tostring(L, -1);
-            std::string text = message ? message : "";
-            LuaApi.lua_settop(L, top);
-            if (failure == TCallbackFailure::Fatal) WriteErrorLines(text);
-        }
+        int status = ProtectedCall(sizeof...(TArgs), 0, top + 1);
+        FRunningCallback = outer;
+        if (status != 0) CallbackFailed(name, failure, top);
         LuaApi.lua_settop(L, top);
     }
 
@@ -69,5 +90,23 @@ private:
             script::PushText(L, value);
     }
 
+    // Pushes the message handler of protected calls: it keeps the traceback of a failure for the report.
+    void PushTracebackKeeper();
+    friend int KeepTraceback(lua_State* L);
+    void KeepTracebackOf(lua_State* L);
+    std::string TracebackLine(const lua_Debug& level, bool isCallback) const;
+    // The place of a line of a function of that level's source.
+    std::string PlaceOf(const lua_Debug& level, int line) const;
+    // The failed callback's message, with the stack still holding it above top: reported, or dropped.
+    void CallbackFailed(const char* name, TCallbackFailure failure, int top);
+
     std::vector<std::string> FScriptLines;
+    std::vector<TScriptSource> FSources;
+    std::string FChunkName;
+    // The callback raised last and still running (null outside callbacks), named in tracebacks.
+    const char* FRunningCallback = nullptr;
+    // The traceback of the last failed call, taken by the next report; and the note that names a missing
+    // callback.
+    std::vector<std::string> FTraceback;
+    std::string FMissingNote;
 };

@@ -27,9 +27,15 @@ inline std::string ArgText(lua_State* L, int i) {
     return std::string(ArgTextView(L, i));
 }
 
+// Warns the game's author when argument i, read as 0, is given and is neither nil nor a number.
+void WarnUnlessNumber(lua_State* L, int i);
+
 // 0 for a missing or non-numeric argument.
 inline double ArgNumber(lua_State* L, int i) {
-    return LuaApi.lua_tonumber(L, i);
+    const double value = LuaApi.lua_tonumber(L, i);
+    if (value == 0) [[unlikely]]
+        WarnUnlessNumber(L, i);
+    return value;
 }
 
 // Rounded to the nearest integer (halves to even), of which the low 32 bits are kept, as a rounded integer
@@ -49,8 +55,14 @@ inline uint32_t RoundedLowBits(double value, uint32_t fallback) {
 // halves to even, of which the low 32 bits are kept, with either runtime (the runtimes' own conversions
 // truncate); 0 for a missing or non-numeric value, NaN and infinities.
 inline int32_t ArgInteger(lua_State* L, int i) {
-    return static_cast<int32_t>(RoundedLowBits(LuaApi.lua_tonumber(L, i), 0));
+    const double number = LuaApi.lua_tonumber(L, i);
+    if (number == 0) [[unlikely]]
+        WarnUnlessNumber(L, i);
+    return static_cast<int32_t>(RoundedLowBits(number, 0));
 }
+
+// The name the running published function was called by, for messages ("a function" when it is not known).
+std::string CalledName(lua_State* L);
 
 // False for a missing argument, nil and false; true for every other value.
 inline bool ArgBoolean(lua_State* L, int i) {

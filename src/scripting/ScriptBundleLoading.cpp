@@ -1,17 +1,24 @@
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
+#include "foundation/AuthorWarnings.h"
 #include "foundation/BrimLogEngine.h"
 #include "foundation/BrimParser.h"
 #include "foundation/Shutdown.h"
 #include "foundation/TextConversions.h"
 #include "foundation/TextLines.h"
+#include "platform/Bass.h"
 #include "platform/FileSystem.h"
+#include "render/TextureLoading.h"
 #include "render/TexturesSection.h"
 #include "scripting/ScriptArgs.h"
 #include "scripting/ScriptBundle.h"
+#include "scripting/ScriptError.h"
+#include "shell/GameClock.h"
 #include "shell/MainForm.h"
 
 namespace {
@@ -33,34 +40,80 @@ bool EndsWithIgnoringCase(std::string_view text, std::string_view end) {
 
 } // namespace
 
-void TMainForm::CreateResources_Testing() {
-    // The start-up step runs once; a script that calls it again gets nothing done.
-    if (ScriptHost) return;
-    {
-        std::filesystem::path earlier = std::filesystem::current_path();
-        platform::SetCurrentFolder(AppDir);
-        ScriptHost = std::make_unique<TMyLua>(false);
-        platform::SetCurrentFolder(earlier.string());
-    }
-    ScriptHost->PublishObjectMethods(*this);
+namespace {
 
-    std::vector<std::string> lines;
-    if (platform::FileExists(DataDir + "AllLua.lua")) {
-        lines = ReadLines(DataDir + "AllLua.lua");
+// The script's lines and the files they came from.
+struct TScriptText {
+    std::vector<std::string> Lines;
+    std::vector<TScriptSource> Sources;
+};
+
+// The plain script (which also rewrites the bundle) or else the bundle, then the sound table; nothing when
+// the data folder holds neither script.
+std::optional<TScriptText> ReadScriptText(const std::string& dataDir) {
+    TScriptText text;
+    if (platform::FileExists(dataDir + "AllLua.lua")) {
+        text.Lines = ReadLines(dataDir + "AllLua.lua");
+        text.Sources.push_back({"data/AllLua.lua", text.Lines.size()});
         // The bundle is only a copy for shipping: a game installed read-only still runs from its plain file.
         try {
-            platform::ReplaceFileAtomically(DataDir + "AllLua.luac",
-                                            ScrambleBundle(JoinScriptLines(lines), BundlePassWord()));
+            platform::ReplaceFileAtomically(dataDir + "AllLua.luac",
+                                            ScrambleBundle(JoinScriptLines(text.Lines), BundlePassWord()));
         } catch (const platform::EFileError& error) {
             LogEngine->LogWarning(std::string("TMainForm.CreateResources_Testing: the script bundle was not "
                                               "written. ") +
                                   error.what());
         }
-    } else if (platform::FileExists(DataDir + "AllLua.luac")) {
-        lines = SplitTextLines(
-            ScrambleBundle(platform::ReadWholeFileOrThrow(DataDir + "AllLua.luac"), BundlePassWord()));
+    } else if (platform::FileExists(dataDir + "AllLua.luac")) {
+        text.Lines = SplitTextLines(
+            ScrambleBundle(platform::ReadWholeFileOrThrow(dataDir + "AllLua.luac"), BundlePassWord()));
+        text.Sources.push_back({"data/AllLua.luac", text.Lines.size()});
     } else {
+        return std::nullopt;
+    }
+    if (platform::DirectoryExists(dataDir) && platform::FileExists(dataDir + "sounds\\soundsID.lua")) {
+        std::vector<std::string> sounds = ReadLines(dataDir + "sounds\\soundsID.lua");
+        text.Lines.insert(text.Lines.end(), sounds.begin(), sounds.end());
+        text.Sources.push_back({"data/sounds/soundsID.lua", sounds.size()});
+    }
+    return text;
+}
+
+// The Textures section's pictures, its problems told to the author.
+TPictureList ReadPictures(const TScriptText& text) {
+    std::vector<TSectionProblem> problems;
+    TPictureList pictures = ReadTexturesSection(text.Lines, &problems);
+    for (const TSectionProblem& problem : problems)
+        AuthorWarnings.WarnAt(PlaceOfLine(text.Sources, int64_t(problem.Line) + 1), problem.Text);
+    return pictures;
+}
+
+} // namespace
+
+std::unique_ptr<TMyLua> TMainForm::NewScriptHost() {
+    std::filesystem::path earlier = std::filesystem::current_path();
+    platform::SetCurrentFolder(AppDir);
+    auto host = std::make_unique<TMyLua>(false);
+    platform::SetCurrentFolder(earlier.string());
+    host->PublishObjectMethods(*this);
+    return host;
+}
+
+void TMainForm::CreateResources_Testing() {
+    // The start-up step runs once; a script that calls it again gets nothing done.
+    if (ScriptHost) return;
+    ScriptHost = NewScriptHost();
+
+    std::optional<TScriptText> text = ReadScriptText(DataDir);
+    if (!text) {
         LogEngine->LogHint("data\\AllLua.lua not exist ");
+        std::string folder = AppDir + "/" + DataDir;
+        std::replace(folder.begin(), folder.end(), '\\', '/');
+        std::fprintf(
+            stderr,
+            "brim: no game script: looked for AllLua.lua and AllLua.luac in %s (the game's folder is "
+            "the one given by --game DIR, else the program's own folder)\n",
+            folder.c_str());
         ShutDown(0);
     }
 
@@ -73,13 +126,34 @@ void TMainForm::CreateResources_Testing() {
                 GameTitle = tag->Text();
     }
 
-    if (platform::DirectoryExists(DataDir) && platform::FileExists(DataDir + "sounds\\soundsID.lua")) {
-        std::vector<std::string> sounds = ReadLines(DataDir + "sounds\\soundsID.lua");
-        lines.insert(lines.end(), sounds.begin(), sounds.end());
-    }
+    PictureList = ReadPictures(*text);
+    ScriptHost->Start(text->Lines, std::move(text->Sources));
+}
 
-    PictureList = ReadTexturesSection(lines);
-    ScriptHost->Start(lines);
+bool TMainForm::ReloadGame() {
+    std::unique_ptr<TMyLua> host;
+    TPictureList pictures;
+    try {
+        std::optional<TScriptText> text = ReadScriptText(DataDir);
+        if (!text) throw EScriptError("the script is gone");
+        host = NewScriptHost();
+        pictures = ReadPictures(*text);
+        host->Start(text->Lines, std::move(text->Sources));
+    } catch (const std::exception& error) {
+        std::string report = error.what();
+        std::erase(report, '\r');
+        std::fprintf(stderr, "brim: the changed game does not start; the running game goes on:%s%s\n",
+                     report.starts_with('\n') ? "" : " ", report.c_str());
+        return false;
+    }
+    if (SurfaceEngine) ForgetAllPictures(*SurfaceEngine, PictureList);
+    platform::BASS_Free();
+    PictureList = std::move(pictures);
+    ScriptHost = std::move(host);
+    std::fprintf(stderr, "brim: the game's files changed: the game starts again\n");
+    const double clockValue = ClockValue;
+    ScriptHost->StartEngine(ReadGameTime(), CmdParamText, CmdShortName, clockValue);
+    return true;
 }
 
 int TMainForm::LoadLuas(lua_State* L) {

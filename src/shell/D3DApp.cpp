@@ -1,5 +1,7 @@
 #include "shell/D3DApp.h"
 
+#include <algorithm>
+
 #include "foundation/BrimLogEngine.h"
 #include "platform/Bass.h"
 #include "platform/DisplayModes.h"
@@ -120,6 +122,11 @@ std::optional<platform::WindowEvent> CD3DApplication::NextEvent() {
 }
 
 int32_t CD3DApplication::RunMessageLoop() {
+    if (Driving.Watch) {
+        std::string data = MainForm->AppDir + "/" + MainForm->DataDir;
+        std::replace(data.begin(), data.end(), '\\', '/');
+        Watcher = std::make_unique<TScriptWatch>(data);
+    }
     while (!QuitPosted) {
         platform::RunPendingCompletions();
         if (std::optional<platform::WindowEvent> event = NextEvent()) {
@@ -132,6 +139,7 @@ int32_t CD3DApplication::RunMessageLoop() {
             continue;
         ++FramesRun;
         AdvanceFixedStep();
+        if (Watcher && Watcher->Changed()) MainForm->ReloadGame();
         if (Driving.FrameLimit && FramesRun == *Driving.FrameLimit) {
             platform::ReplayEvent close;
             close.Kind = platform::ReplayKind::Close;

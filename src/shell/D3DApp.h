@@ -9,6 +9,7 @@
 #include "platform/GameWindow.h"
 #include "platform/InputReplay.h"
 #include "platform/WindowEvents.h"
+#include "shell/ScriptWatch.h"
 
 class TMainForm;
 
@@ -18,6 +19,8 @@ struct TRunDriving {
     std::optional<uint32_t> FrameLimit;
     // Input replayed as if the player gave it.
     std::vector<platform::ReplayEvent> Replay;
+    // The game starts again whenever its script, sound table or atlases change.
+    bool Watch = false;
 };
 
 // The game application object: the game window and the loop that turns its events into frames. The one object
@@ -73,6 +76,7 @@ private:
     std::optional<platform::WindowEvent> NextEvent();
 
     std::unique_ptr<platform::InputReplayer> Replayer;
+    std::unique_ptr<TScriptWatch> Watcher;
     // The window is gone for the player; the SDL window stays until the process ends, since the graphics
     // device that lives on it does too.
     bool WindowClosed = false;

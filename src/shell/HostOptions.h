@@ -23,19 +23,29 @@ struct THostOptions {
     std::string InputFile;
     // The Lua runtime library to bind.
     std::string LuaRuntime;
+    // Warnings caused by a script call end the run as script errors at the line that caused them.
+    bool Strict = false;
+    // The script, the sound table and the texture atlases are read again whenever one of them changes.
+    bool Watch = false;
+    // A starter game is written into this folder, and nothing else is done.
+    std::string NewGameFolder;
     bool Help = false;
     bool Version = false;
     // Everything else, in order: the game's own arguments.
     std::vector<std::string> GameArguments;
 };
 
-// A host option without its value, or with a value that is not what the option takes.
+// A host option without its value, with a value that is not what the option takes, or an option that does not
+// exist.
 class EHostOptionError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
 
+// The usage lines, and the help text that explains every option.
 extern const char* const HostUsage;
+extern const char* const HostHelp;
 
-// Reads the arguments after the program path. Throws EHostOptionError.
+// Reads the arguments after the program path. Every argument that starts with "--" is a host option, up to an
+// argument "--" that hands all the arguments after it to the game. Throws EHostOptionError.
 THostOptions ReadHostOptions(const std::vector<std::string>& arguments);

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/AuthorWarnings.h"
+#include "foundation/BrimLogEngine.h"
 #include "foundation/EngineSettings.h"
 #include "foundation/Shutdown.h"
 #include "platform/FileSystem.h"
@@ -20,6 +22,7 @@
 #include "shell/MainForm.h"
 #include "shell/ModuleStartup.h"
 #include "shell/Screenshot.h"
+#include "shell/StarterGame.h"
 #include "shell/Version.h"
 
 namespace {
@@ -30,6 +33,18 @@ std::string FromStartFolder(const std::string& path) {
     return path.empty() ? path : std::filesystem::absolute(path).string();
 }
 
+[[noreturn]] void WriteStarterGameAndExit(const std::string& folder) {
+    try {
+        WriteStarterGame(folder);
+    } catch (const EStarterGameError& error) {
+        std::fprintf(stderr, "brim: %s\n", error.what());
+        std::exit(2);
+    }
+    std::printf("A starter game is in %s: run it with brim --game %s, and read %s/data/AllLua.lua\n",
+                folder.c_str(), folder.c_str(), folder.c_str());
+    std::exit(0);
+}
+
 THostOptions HostOptionsOrExit(int argc, char** argv) {
     try {
         THostOptions options = ReadHostOptions(std::vector<std::string>(argv + 1, argv + argc));
@@ -38,13 +53,22 @@ THostOptions HostOptionsOrExit(int argc, char** argv) {
             std::exit(0);
         }
         if (options.Help) {
-            std::printf("%s", HostUsage);
+            std::printf("%s\n%s", HostUsage, HostHelp);
             std::exit(0);
         }
+        if (!options.NewGameFolder.empty()) WriteStarterGameAndExit(options.NewGameFolder);
         if (options.LuaRuntime.find('/') != std::string::npos)
             options.LuaRuntime = FromStartFolder(options.LuaRuntime);
         options.ScreenshotFile = FromStartFolder(options.ScreenshotFile);
         options.InputFile = FromStartFolder(options.InputFile);
+        if (!options.GameFolder.empty() && !platform::DirectoryExists(options.GameFolder))
+            throw EHostOptionError("--game " + options.GameFolder + ": no such folder");
+        if (!options.ScreenshotFile.empty()) {
+            std::string folder = std::filesystem::path(options.ScreenshotFile).parent_path().string();
+            if (!platform::DirectoryExists(folder))
+                throw EHostOptionError("--screenshot " + options.ScreenshotFile + ": the folder " + folder +
+                                       " does not exist");
+        }
         return options;
     } catch (const EHostOptionError& error) {
         std::fprintf(stderr, "brim: %s\n%s", error.what(), HostUsage);
@@ -62,6 +86,23 @@ std::vector<platform::ReplayEvent> ReplayOrExit(const std::string& path) {
         std::fprintf(stderr, "brim: %s\n", error.what());
         std::exit(2);
     }
+}
+
+// Warnings caused by script calls go to the terminal at the script line that caused them (or, strict, end the
+// run as script errors there); the run ends with their count.
+void ReportAuthorWarnings(TMainForm& form, bool strict) {
+    AuthorWarnings.Strict = strict;
+    AuthorWarnings.Locate = [&form] {
+        return form.ScriptHost ? form.ScriptHost->RunningPlace() : std::string();
+    };
+    LogEngine->OnWarning = [](const std::string& text) { AuthorWarnings.Warn(text); };
+    AddFinalStep([] {
+        std::string logFile;
+        if (LogEngine && LogEngine->DefaultLogFile)
+            logFile = LogEngine->DefaultLogFile->FilePath + LogEngine->DefaultLogFile->FileName;
+        std::string summary = AuthorWarnings.Summary(logFile);
+        if (!summary.empty()) std::fprintf(stderr, "%s\n", summary.c_str());
+    });
 }
 
 // The exit sequence of a run whose window has closed.
@@ -102,11 +143,12 @@ int main(int argc, char** argv) {
         ScriptRuntimeFileName = options.LuaRuntime.empty()
                                     ? EngineSetting("lua_runtime", ScriptRuntimeFileName)
                                     : options.LuaRuntime;
-        if (!platform::StartVideo(options.Headless))
+        if (!platform::StartVideo(platform::Headless()))
             throw std::runtime_error("No video driver can be started");
 
         game = std::make_unique<CD3DGame>();
         TMainForm& form = *game->MainForm;
+        ReportAuthorWarnings(form, options.Strict);
         form.AppDir = platform::ProgramFolder();
         if (form.AppDir.size() > 1) form.AppDir.pop_back();
 
@@ -118,6 +160,7 @@ int main(int argc, char** argv) {
 
         game->Driving.FrameLimit = options.Frames;
         game->Driving.Replay = std::move(replay);
+        game->Driving.Watch = options.Watch;
         if (game->Create_(line.RequestedWindowWidth, line.RequestedWindowHeight) >= 0) game->RunMessageLoop();
         ExitSequence(std::move(game));
     } catch (...) {

@@ -175,6 +175,14 @@ public:
 
     // Script bundle loading (src/scripting/ScriptBundleLoading.cpp).
     void CreateResources_Testing();
+    // The game started again from its files, for an author who changed them (--watch): a fresh script host
+    // runs the script read again, pictures and sounds are dropped so that the script's loads read their files
+    // again, and A_Init runs again. A script that does not load is reported on standard error and the running
+    // game goes on; false then.
+    bool ReloadGame();
+    // A script host with the main form's methods published, created with the program folder current so that
+    // it binds the Lua runtime from there.
+    std::unique_ptr<TMyLua> NewScriptHost();
     int LoadLuas(lua_State* L);
     int ReLoadLua(lua_State* L);
     int GetDialogList(lua_State* L);

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/AuthorWarnings.h"
 #include "foundation/BrimLogEngine.h"
 #include "foundation/TextConversions.h"
 #include "platform/Bass.h"
@@ -60,6 +61,13 @@ int64_t ItemNumber(std::string_view text) {
     return static_cast<int64_t>(negative ? 0 - magnitude : magnitude);
 }
 
+// The warning for a call on a handle that names no sound; handle 0, which a failed LoadSound gives, has had
+// its warning there.
+void WarnUnlessDone(bool done, const char* function, platform::HSTREAM handle) {
+    if (!done && handle != 0)
+        AuthorWarnings.Warn(std::string(function) + ": no sound has the handle " + std::to_string(handle));
+}
+
 } // namespace
 
 int TMainForm::InitSound(lua_State* L) {
@@ -79,6 +87,8 @@ int TMainForm::LoadSound(lua_State* L) {
     // A name that is not found as it stands is a name in the data folder's sounds folder.
     std::string folder = platform::FileExists(name) ? std::string() : DataDir + "\\sounds\\";
     if (!platform::FileExists(folder + name)) {
+        AuthorWarnings.Warn("LoadSound: no sound file '" + name +
+                            "' (looked in data/sounds/ and the game's folder)");
         script::PushNumber(L, 0);
         script::PushNumber(L, 0);
         return 2;
@@ -94,19 +104,21 @@ int TMainForm::LoadSound(lua_State* L) {
 int TMainForm::PlaySound(lua_State* L) {
     platform::HSTREAM handle = ArgHandle(L, 1);
     platform::BASS_ChannelSetAttribute(handle, platform::BASS_ATTRIB_VOL, ArgVolume(L, 2));
-    platform::BASS_ChannelPlay(handle, true);
+    WarnUnlessDone(platform::BASS_ChannelPlay(handle, true), "PlaySound", handle);
     return 0;
 }
 
 int TMainForm::StopSound(lua_State* L) {
     platform::HSTREAM handle = ArgHandle(L, 1);
-    platform::BASS_ChannelStop(handle);
+    WarnUnlessDone(platform::BASS_ChannelStop(handle), "StopSound", handle);
     platform::BASS_ChannelSetPosition(handle, 0, platform::BASS_POS_BYTE);
     return 0;
 }
 
 int TMainForm::SetVolumeSound(lua_State* L) {
-    platform::BASS_ChannelSetAttribute(ArgHandle(L, 1), platform::BASS_ATTRIB_VOL, ArgVolume(L, 2));
+    platform::HSTREAM handle = ArgHandle(L, 1);
+    WarnUnlessDone(platform::BASS_ChannelSetAttribute(handle, platform::BASS_ATTRIB_VOL, ArgVolume(L, 2)),
+                   "SetVolumeSound", handle);
     return 0;
 }
 

@@ -179,7 +179,58 @@ TEST_P(MyLuaTest, LineNumberThatIsNoNumberFailsWithTheConversionError) {
 }
 
 TEST_P(MyLuaTest, ErrorValueThatIsNoTextGivesAnEmptyMessage) {
-    EXPECT_EQ(ReportOf({"error({})"}), "\r\n");
+    // The empty message, then the traceback of the main chunk.
+    EXPECT_EQ(
+        ReportOf({"error({})"}),
+        "\r\n\r\nTraceback:\r\n  [C]: in function 'error'\r\n  [string \"error({})...\"]:1: in main chunk");
+}
+
+TEST_P(MyLuaTest, NamedChunkReportsTheFileAndATracebackOfTheCallback) {
+    // Two files joined: the sound table's lines follow the script's, and keep their own line numbers.
+    host->Start({"function inner(t) return t.x end", "function outer() inner(nil) end",
+                 "function A_Update() outer() end"},
+                {{"data/AllLua.lua", 2}, {"data/sounds/soundsID.lua", 1}});
+    size_t logSize = LogSize();
+    try {
+        host->Update(1, 2);
+        FAIL() << "no error";
+    } catch (const EScriptError& error) {
+        std::string report = error.what();
+        EXPECT_EQ(report.find("\r\n[string \"data/AllLua.lua\"]:1: attempt to index local 't' (a nil value)"
+                              "\r\nTraceback of A_Update:"
+                              "\r\n  data/AllLua.lua:1: in function 'inner'"
+                              "\r\n  data/AllLua.lua:2: in function 'outer'"
+                              "\r\n  data/sounds/soundsID.lua:1: in function 'A_Update'"
+                              "\r\n     [1]: function inner(t) return t.x end"),
+                  0u)
+            << report;
+    }
+    EXPECT_NE(LogSince(logSize).find("  data/AllLua.lua:2: in function 'outer'"), std::string::npos);
+    EXPECT_EQ(LuaApi.lua_gettop(host->State()), 0);
+}
+
+TEST_P(MyLuaTest, MissingCallbackIsNamed) {
+    host->Start({"x = 1"}, {{"data/AllLua.lua", 1}});
+    try {
+        host->SendMouseWhell(120);
+        FAIL() << "no error";
+    } catch (const EScriptError& error) {
+        std::string report = error.what();
+        EXPECT_NE(
+            report.find("attempt to call a nil value\r\nA_MouseWhell is not defined in data/AllLua.lua"),
+            std::string::npos)
+            << report;
+        EXPECT_EQ(report.find("Traceback"), std::string::npos) << report;
+    }
+}
+
+TEST_P(MyLuaTest, PlaceOfLineNamesTheFileOfTheLine) {
+    const std::vector<TScriptSource> sources{{"data/AllLua.lua", 3}, {"data/sounds/soundsID.lua", 2}};
+    EXPECT_EQ(PlaceOfLine(sources, 1), "data/AllLua.lua:1");
+    EXPECT_EQ(PlaceOfLine(sources, 3), "data/AllLua.lua:3");
+    EXPECT_EQ(PlaceOfLine(sources, 4), "data/sounds/soundsID.lua:1");
+    EXPECT_EQ(PlaceOfLine(sources, 5), "data/sounds/soundsID.lua:2");
+    EXPECT_EQ(PlaceOfLine(sources, 6), "line 6");
 }
 
 INSTANTIATE_TEST_SUITE_P(Runtimes, MyLuaTest, ::testing::ValuesIn(ScriptRuntimes), RuntimeTestName);

@@ -119,3 +119,23 @@ TEST(TexturesSection, EachValueEndsAtTheNextUnconsumedSemicolon) {
     EXPECT_EQ(list[0].Width, 0);
     EXPECT_EQ(list[0].Height, 6);
 }
+
+TEST(TexturesSection, ListsTheLinesItSkipsOrReadsWrong) {
+    const std::string good =
+        "{name=\"a.png\";Texture=\"atlas\";PosX=0;PosY=0;Width=1;Height=1;Rotate=False;};";
+    std::vector<TSectionProblem> problems;
+    TPictureList list =
+        ReadTexturesSection(Section({good, "", "  -- a comment", "}", "  " + good,
+                                     "{name=\"b.png\";Texture=\"atlas\";Width=5;PosX=3;PosY=4;Height=6;",
+                                     "{name=\"c.png\";PosX=1;"}),
+                            &problems);
+    EXPECT_EQ(list.size(), 3u);
+    ASSERT_EQ(problems.size(), 3u);
+    // Indexes in the lines: the section's body starts at index 3.
+    EXPECT_EQ(problems[0].Line, 7u);
+    EXPECT_NE(problems[0].Text.find("skipped"), std::string::npos) << problems[0].Text;
+    EXPECT_EQ(problems[1].Line, 8u);
+    EXPECT_NE(problems[1].Text.find("in this order"), std::string::npos) << problems[1].Text;
+    EXPECT_EQ(problems[2].Line, 9u);
+    EXPECT_NE(problems[2].Text.find("in this order"), std::string::npos) << problems[2].Text;
+}

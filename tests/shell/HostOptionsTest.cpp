@@ -52,3 +52,28 @@ TEST(HostOptions, BadValuesAreRejected) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(HostOptions, UnknownOptionsAreRefusedAndDoubleDashEndsTheHostOptions) {
+    for (const char* option : {"--headles", "--Help", "--frame"})
+        EXPECT_THROW(ReadHostOptions({option}), EHostOptionError) << option;
+    THostOptions options = ReadHostOptions({"--strict", "--watch", "--", "--headless", "-w"});
+    EXPECT_TRUE(options.Strict);
+    EXPECT_TRUE(options.Watch);
+    EXPECT_FALSE(options.Headless);
+    EXPECT_EQ(options.GameArguments, (std::vector<std::string>{"--headless", "-w"}));
+    EXPECT_EQ(ReadHostOptions({"--new", "dir"}).NewGameFolder, "dir");
+    EXPECT_THROW(ReadHostOptions({"--new"}), EHostOptionError);
+}
+
+TEST(HostOptions, HelpExplainsEveryOptionOfTheUsage) {
+    const std::string usage = HostUsage, help = HostHelp;
+    for (size_t at = usage.find("--"); at != std::string::npos; at = usage.find("--", at + 2)) {
+        size_t end = usage.find_first_of(" ]|\n", at);
+        std::string option = usage.substr(at, end - at);
+        EXPECT_NE(help.find("\n  " + option + " "), std::string::npos) << option;
+    }
+}
+
+} // namespace
