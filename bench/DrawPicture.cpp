@@ -7,19 +7,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
-#include <unistd.h>
-
-#include "../tests/platform/OffscreenWindow.h"
-#include "foundation/BrimLogEngine.h"
+#include "ScriptBenchGame.h"
 #include "platform/Image.h"
-#include "render/BrimTextureEngine3D.h"
-#include "scripting/Lua.h"
-#include "shell/MainForm.h"
 
 namespace {
 
@@ -46,21 +39,11 @@ int ReadArguments(lua_State* L) {
 // A game folder with one 4 × 4 picture, a 1024 × 768 windowed engine and the main form published to a host.
 // The picture list holds 1,000 descriptions, the picture's last, as a game's Textures section does.
 // The picture is small so that the software rasteriser's fill rate does not hide the cost of the calls.
-struct TBenchGame {
-    explicit TBenchGame(const char* runtime) {
-        folder = std::filesystem::temp_directory_path() / ("brim-bench-draw-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder / "data" / "Textures");
-        std::filesystem::current_path(folder);
-        StartLogEngine(folder.string() + "/");
+struct TBenchGame : TScriptBenchGame {
+    explicit TBenchGame(const char* runtime) : TScriptBenchGame("draw", runtime) {
         platform::RgbaImage atlas{64, 64, std::vector<uint8_t>(64 * 64 * 4, 255)};
         if (!platform::SavePng(atlas, "data/Textures/atlas.png"))
             throw std::runtime_error("cannot write atlas");
-        if (!OffscreenWindow()) throw std::runtime_error("no offscreen window");
-        form.SurfaceEngine =
-            std::make_unique<TBrimSurfaceEngine3D>(0, 0, false, 0, 0, 1024, 768, form.DataDir);
-        bool windowed = false;
-        if (form.SurfaceEngine->InitD3D(OffscreenWindow(), 1024, 768, windowed) != 0)
-            throw std::runtime_error("no device");
         form.SurfaceEngine->CreateSufaceFromTexture("pic.png", "atlas.png", false, FormatKeep, false, true,
                                                     {0, 0, 4, 4});
         for (int i = 0; i < 1000; ++i) {
@@ -69,9 +52,6 @@ struct TBenchGame {
             record.Texture = "atlas";
             form.PictureList.push_back(record);
         }
-        if (BindScriptRuntime(runtime) <= 0) throw std::runtime_error("cannot bind " + std::string(runtime));
-        host = std::make_unique<TLua>(false);
-        host->PublishObjectMethods(form);
         lua_State* L = host->State();
         LuaApi.lua_pushcclosure(L, Empty, 0);
         LuaApi.lua_setfield(L, LUA_GLOBALSINDEX, "Empty");
@@ -80,13 +60,6 @@ struct TBenchGame {
         host->RunText("function frame(f, n) for i = 1, n do f('src', 'pic.png', 'x', i % 900, 'y', 300, "
                       "'alpha', 200, 'angle', 0.5, 'scalex', 1.5, 'scaley', 1.5, 'color', 0xFFCC88, "
                       "'transx', 2, 'transy', 2) end end");
-    }
-    ~TBenchGame() {
-        host.reset();
-        form.SurfaceEngine.reset();
-        std::error_code ignored;
-        std::filesystem::current_path(folder.parent_path());
-        std::filesystem::remove_all(folder, ignored);
     }
     void Frame(benchmark::State& state, const char* function, bool timeFlush) {
         platform::GpuDevice& device = *form.SurfaceEngine->Device;
@@ -105,10 +78,6 @@ struct TBenchGame {
         device.Finish();
         state.ResumeTiming();
     }
-
-    std::filesystem::path folder;
-    TMainForm form;
-    std::unique_ptr<TLua> host;
 };
 
 void Frames(benchmark::State& state, const char* function, bool timeFlush) {

@@ -2,7 +2,7 @@
 
 // The setting of the benchmarks that call script functions as a game does: a game folder in a temporary
 // folder as the current folder, a windowed 1024 × 768 surface engine on the offscreen window, and the main
-// form published to a host of the system's Lua 5.1 runtime.
+// form published to a host of a Lua runtime (the system's Lua 5.1 unless another is named).
 
 #include <filesystem>
 #include <memory>
@@ -19,7 +19,7 @@
 #include "shell/MainForm.h"
 
 struct TScriptBenchGame {
-    explicit TScriptBenchGame(const std::string& name) {
+    explicit TScriptBenchGame(const std::string& name, const char* runtime = "liblua5.1.so.0") {
         folder = std::filesystem::temp_directory_path() /
                  ("brim-bench-" + name + "-" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder / "data" / "Textures");
@@ -31,7 +31,7 @@ struct TScriptBenchGame {
         bool windowed = false;
         if (form.SurfaceEngine->InitD3D(OffscreenWindow(), 1024, 768, windowed) != 0)
             throw std::runtime_error("no device");
-        if (BindScriptRuntime("liblua5.1.so.0") <= 0) throw std::runtime_error("cannot bind Lua 5.1");
+        if (BindScriptRuntime(runtime) <= 0) throw std::runtime_error("cannot bind " + std::string(runtime));
         host = std::make_unique<TLua>(false);
         host->PublishObjectMethods(form);
     }

@@ -10,46 +10,14 @@ Each case line is one of
                                         highest lit row has more lit pixels than its lowest (a "T")
 Prints what it found for every case and exits with 1 when any differs from what was expected.
 """
-import struct
 import sys
-import zlib
+
+import png_rows
 
 
-def read_png(path):
-    data = open(path, "rb").read()
-    assert data[:8] == b"\x89PNG\r\n\x1a\n"
-    pos, idat, header = 8, b"", None
-    while pos < len(data):
-        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
-        body = data[pos + 8:pos + 8 + length]
-        if kind == b"IHDR":
-            header = struct.unpack(">IIBBBBB", body)
-        elif kind == b"IDAT":
-            idat += body
-        pos += 12 + length
-    width, height, depth, colour = header[:4]
-    assert depth == 8 and colour in (2, 6)
-    channels = 3 if colour == 2 else 4
-    raw = zlib.decompress(idat)
-    stride = width * channels
-    rows, previous = [], bytearray(stride)
-    for row in range(height):
-        start = row * (stride + 1)
-        kind, line = raw[start], bytearray(raw[start + 1:start + 1 + stride])
-        if kind != 0:
-            for i in range(stride):
-                a = line[i - channels] if i >= channels else 0
-                b = previous[i]
-                c = previous[i - channels] if i >= channels else 0
-                if kind == 1: line[i] = (line[i] + a) & 255
-                elif kind == 2: line[i] = (line[i] + b) & 255
-                elif kind == 3: line[i] = (line[i] + (a + b) // 2) & 255
-                elif kind == 4:
-                    p = a + b - c
-                    pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                    line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        rows.append(line)
-        previous = line
+def read_lit(path):
+    """Whether the pixel (x, y) of the PNG file is lit."""
+    width, height, channels, rows = png_rows.read_png(path)
     return lambda x, y: any(rows[y][x * channels:x * channels + 3])
 
 
@@ -65,7 +33,7 @@ def describe(points):
 
 
 def main():
-    lit = read_png(sys.argv[1])
+    lit = read_lit(sys.argv[1])
     failed = False
     for line in sys.stdin:
         fields = line.split()

@@ -82,42 +82,11 @@ expect_not_contains() {
 # pixel FILE X Y X2 Y2: "WIDTH HEIGHT COUNT", COUNT the pixels of the rectangle from (X, Y) to (X2, Y2),
 # inclusive, that are not black.
 pixel() {
-    python3 - "$@" <<'PYTHON'
-import struct, sys, zlib
+    PYTHONPATH="$(dirname "${BASH_SOURCE[0]}")" python3 - "$@" <<'PYTHON'
+import sys
+from png_rows import read_png
 path, x, y = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
-data = open(path, "rb").read()
-assert data[:8] == b"\x89PNG\r\n\x1a\n"
-pos, idat, header = 8, b"", None
-while pos < len(data):
-    length, kind = struct.unpack(">I4s", data[pos:pos + 8])
-    body = data[pos + 8:pos + 8 + length]
-    if kind == b"IHDR":
-        header = struct.unpack(">IIBBBBB", body)
-    elif kind == b"IDAT":
-        idat += body
-    pos += 12 + length
-width, height, depth, colour = header[:4]
-assert depth == 8 and colour in (2, 6)
-channels = 3 if colour == 2 else 4
-raw = zlib.decompress(idat)
-stride = width * channels
-rows, previous = [], bytearray(stride)
-for row in range(height):
-    start = row * (stride + 1)
-    kind, line = raw[start], bytearray(raw[start + 1:start + 1 + stride])
-    for i in range(stride):
-        a = line[i - channels] if i >= channels else 0
-        b = previous[i]
-        c = previous[i - channels] if i >= channels else 0
-        if kind == 1: line[i] = (line[i] + a) & 255
-        elif kind == 2: line[i] = (line[i] + b) & 255
-        elif kind == 3: line[i] = (line[i] + (a + b) // 2) & 255
-        elif kind == 4:
-            p = a + b - c
-            pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-            line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-    rows.append(line)
-    previous = line
+width, height, channels, rows = read_png(path)
 if len(sys.argv) > 4:
     x2, y2 = int(sys.argv[4]), int(sys.argv[5])
     lit = sum(1 for j in range(y, y2 + 1) for i in range(x, x2 + 1)
