@@ -152,6 +152,7 @@ int main(int argc, char** argv) {
         form.AppDir = platform::ProgramFolder();
         if (form.AppDir.size() > 1) form.AppDir.pop_back();
 
+        form.GameArguments = options.GameArguments;
         const TCommandLine line = ReadCommandLine(options.GameArguments);
         game->WindowedMode = line.Windowed;
         form.CmdParamText = line.CmdParamText;

@@ -28,6 +28,8 @@ public:
 
     // The program folder, without a trailing separator; the current folder for the whole run.
     std::string AppDir;
+    // The game's own command-line arguments: the program's arguments without the host's options.
+    std::vector<std::string> GameArguments;
     // The data folder, relative to the program folder, ending in "\".
     std::string DataDir = "data\\";
     // The renderer; created by FormCreate without a device, replaced when the resolution changes.

@@ -5,14 +5,12 @@
 #include "persist/StoreKey.h"
 #include "platform/DisplayModes.h"
 #include "platform/FileSystem.h"
-#include "platform/ProcessArguments.h"
 #include "platform/Taskbar.h"
 #include "platform/UserFolders.h"
 #include "render/CodePageText.h"
 #include "render/GroupState.h"
 #include "scripting/ScriptArgs.h"
 #include "shell/GameClock.h"
-#include "shell/HostOptions.h"
 #include "shell/MainForm.h"
 #include "shell/ViewerArguments.h"
 
@@ -97,7 +95,7 @@ void TMainForm::ParseParameters() {
 }
 
 void TMainForm::ParseParametersFromParamStr() {
-    ApplyViewerArguments(ReadHostOptions(platform::ProcessArguments()).GameArguments, DataDir);
+    ApplyViewerArguments(GameArguments, DataDir);
 }
 
 void TMainForm::ParseParametersFromConfig() {
