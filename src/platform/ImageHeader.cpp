@@ -79,7 +79,7 @@ std::optional<ImageHeader> BmpHeader(std::string_view bytes) {
 // The decoder scans the blocks after the logical screen as follows, and the size is that of the frame it
 // would allocate: it skips extensions and any stray byte, and returns the first frame whose LZW code size it
 // accepts (at most 12 bits), at that frame's own size; a frame it does not accept is passed over from its
-// code size byte on.
+// code size byte on. A frame it accepts whose code size the format does not allow is refused here.
 std::optional<ImageHeader> GifHeader(std::string_view bytes) {
     if (bytes.size() < 13) return std::nullopt;
     uint32_t flags = Byte(bytes, 10);
@@ -104,7 +104,13 @@ std::optional<ImageHeader> GifHeader(std::string_view bytes) {
         at += 9;
         if (frameFlags & 0x80) at += 3 * (size_t(2) << (frameFlags & 7));
         if (at >= bytes.size()) return std::nullopt;
-        if (Byte(bytes, at++) <= 12) return ImageHeader{ImageFormat::Gif, width, height};
+        uint32_t codeSize = Byte(bytes, at++);
+        if (codeSize > 12) continue;
+        // Only code sizes of 2 to 8 bits are in the format; the decoder takes others up to 12 and corrupts
+        // its memory on a code size of 0 (found by the image fuzzer), so such a frame makes the file
+        // unreadable.
+        if (codeSize < 2 || codeSize > 8) return std::nullopt;
+        return ImageHeader{ImageFormat::Gif, width, height};
     }
     return std::nullopt;
 }

@@ -18,9 +18,9 @@ struct ImageHeader {
 };
 
 // The format and picture size a PNG, JPEG, BMP, GIF or TGA file states: for a GIF the size of the frame its
-// decoder returns, the first one whose code size it accepts. A TGA file carries no signature, so a name
-// ending in ".tga" (in any letter case) marks one. None when the bytes are none of these formats or end
-// before their size.
+// decoder returns, the first one whose code size it accepts (a GIF whose code size is outside the format's 2
+// to 8 bits counts as none of these formats). A TGA file carries no signature, so a name ending in ".tga" (in
+// any letter case) marks one. None when the bytes are none of these formats or end before their size.
 std::optional<ImageHeader> ReadImageHeader(std::string_view bytes, std::string_view nameHint);
 
 } // namespace platform

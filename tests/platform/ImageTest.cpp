@@ -191,6 +191,14 @@ TEST(ImageTest, LyingHeadersAreRefused) {
         EXPECT_NE(FitTexture(width, height, MaxSide), TextureFit::Fits) << name;
         EXPECT_FALSE(DecodeImage(bytes, name, MaxSide).has_value()) << name;
     }
+    // A GIF frame of an LZW code size outside 2 to 8 bits: the decoder would take code size 0 and corrupt its
+    // memory (found by the image fuzzer), so such a file is no image at all.
+    for (char codeSize : {0, 1, 9, 12}) {
+        std::string gif = hostile::Gif(1, 1, 16, 2);
+        gif[29] = codeSize;
+        EXPECT_FALSE(ReadImageHeader(gif, "a.gif").has_value()) << int(codeSize);
+        EXPECT_FALSE(DecodeImage(gif, "a.gif", MaxSide).has_value()) << int(codeSize);
+    }
 }
 
 TEST(ImageTest, TexturesFitByTheirPowerOfTwoSides) {
