@@ -26,8 +26,6 @@ SDL_Surface* DecodeSurface(SDL_RWops* source, ImageFormat format) {
         return IMG_LoadJPG_RW(source);
     case ImageFormat::Bmp:
         return IMG_LoadBMP_RW(source);
-    case ImageFormat::Gif:
-        return IMG_LoadGIF_RW(source);
     case ImageFormat::Tga:
         return IMG_LoadTGA_RW(source);
     }

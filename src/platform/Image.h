@@ -18,8 +18,8 @@ int64_t NextPowerOfTwo(int64_t value);
 enum class TextureFit { Fits, Empty, TooLarge };
 TextureFit FitTexture(int64_t width, int64_t height, int maxSide);
 
-// Decodes a PNG, JPEG, BMP, GIF or TGA file held in memory into RGBA pixels; images without alpha come out
-// opaque, colour-keyed pixels transparent. The name is only a hint for formats that carry no signature (TGA).
+// Decodes a PNG, JPEG, BMP or TGA file held in memory into RGBA pixels; images without alpha come out opaque,
+// colour-keyed pixels transparent. The name is only a hint for formats that carry no signature (TGA).
 // An image whose header states a size that does not fit a texture of maxSide (FitTexture) is refused before
 // any decoding, and so is a decoded picture that turns out not to fit. None when the bytes are not a
 // readable image or are refused.

@@ -76,39 +76,6 @@ std::optional<ImageHeader> BmpHeader(std::string_view bytes) {
     return ImageHeader{ImageFormat::Bmp, magnitude(width), magnitude(height)};
 }
 
-// The decoder scans the blocks after the logical screen as follows, and the size is that of the frame it
-// would allocate: it skips extensions and any stray byte, and returns the first frame whose LZW code size it
-// accepts (at most 12 bits), at that frame's own size; a frame it does not accept is passed over from its
-// code size byte on.
-std::optional<ImageHeader> GifHeader(std::string_view bytes) {
-    if (bytes.size() < 13) return std::nullopt;
-    uint32_t flags = Byte(bytes, 10);
-    size_t at = 13;
-    if (flags & 0x80) at += 3 * (size_t(2) << (flags & 7)); // global colour table
-    while (at < bytes.size()) {
-        uint32_t block = Byte(bytes, at++);
-        if (block == 0x3B) return std::nullopt; // the trailer
-        if (block == 0x21) {
-            // Extension: label, then sub-blocks each led by its length, up to an empty one.
-            ++at;
-            while (at < bytes.size() && Byte(bytes, at) != 0)
-                at += 1 + Byte(bytes, at);
-            ++at;
-            continue;
-        }
-        if (block != 0x2C) continue;
-        // Image descriptor: left, top, width, height, flags; a local colour table; the LZW code size.
-        if (at + 9 > bytes.size()) return std::nullopt;
-        uint32_t width = LittleEndian16(bytes, at + 4), height = LittleEndian16(bytes, at + 6);
-        uint32_t frameFlags = Byte(bytes, at + 8);
-        at += 9;
-        if (frameFlags & 0x80) at += 3 * (size_t(2) << (frameFlags & 7));
-        if (at >= bytes.size()) return std::nullopt;
-        if (Byte(bytes, at++) <= 12) return ImageHeader{ImageFormat::Gif, width, height};
-    }
-    return std::nullopt;
-}
-
 std::optional<ImageHeader> TgaHeader(std::string_view bytes) {
     if (bytes.size() < 18) return std::nullopt;
     return ImageHeader{ImageFormat::Tga, LittleEndian16(bytes, 12), LittleEndian16(bytes, 14)};
@@ -121,7 +88,6 @@ std::optional<ImageHeader> ReadImageHeader(std::string_view bytes, std::string_v
     if (bytes.starts_with("\x89PNG\r\n\x1A\n")) return PngHeader(bytes);
     if (bytes.starts_with("\xFF\xD8")) return JpegHeader(bytes);
     if (bytes.starts_with("BM")) return BmpHeader(bytes);
-    if (bytes.starts_with("GIF87a") || bytes.starts_with("GIF89a")) return GifHeader(bytes);
     return std::nullopt;
 }
 

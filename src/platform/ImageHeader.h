@@ -8,7 +8,7 @@
 // known before any pixel memory is spent on it.
 namespace platform {
 
-enum class ImageFormat { Png, Jpeg, Bmp, Gif, Tga };
+enum class ImageFormat { Png, Jpeg, Bmp, Tga };
 
 struct ImageHeader {
     ImageFormat format = ImageFormat::Png;
@@ -17,10 +17,10 @@ struct ImageHeader {
     int64_t width = 0, height = 0;
 };
 
-// The format and picture size a PNG, JPEG, BMP, GIF or TGA file states: for a GIF the size of the frame its
-// decoder returns, the first one whose code size it accepts. A TGA file carries no signature, so a name
+// The format and picture size a PNG, JPEG, BMP or TGA file states. A TGA file carries no signature, so a name
 // ending in ".tga" (in any letter case) marks one. None when the bytes are none of these formats or end
-// before their size.
+// before their size. GIF is not among them: texture files never were GIFs, and the GIF decoder at hand
+// corrupts its memory on crafted frames.
 std::optional<ImageHeader> ReadImageHeader(std::string_view bytes, std::string_view nameHint);
 
 } // namespace platform

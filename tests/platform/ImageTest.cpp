@@ -139,12 +139,6 @@ TEST(ImageTest, HeadersStateTheDecodedSize) {
     SDL_FreeSurface(surface);
     std::string tga = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 1, 0, 32, 0x28};
     tga += std::string(8, '\x40');
-    // A GIF whose first frame (3 x 2) is larger than its logical screen.
-    std::string gif = hostile::Gif(1, 1, 3, 2);
-    // A GIF whose first frame (40 x 30) has a code size the decoder refuses, followed by a stray byte: the
-    // decoder passes over it to the next frame (found by the image fuzzer).
-    std::string skipped = hostile::Gif(1, 1, 3, 2);
-    skipped.insert(19, std::string{0x2C, 0, 0, 0, 0, 40, 0, 30, 0, 0, char(0x80), char(0xF9)});
     const std::tuple<const char*, std::string, ImageFormat, int> cases[] = {
         {"a.png", PngBytes(image), ImageFormat::Png, 6},
         {"a.bmp", ReadWholeFile((folder / "brim-header-test.bmp").string()).value_or(""), ImageFormat::Bmp,
@@ -152,8 +146,6 @@ TEST(ImageTest, HeadersStateTheDecodedSize) {
         {"a.jpg", ReadWholeFile((folder / "brim-header-test.jpg").string()).value_or(""), ImageFormat::Jpeg,
          6},
         {"a.tga", tga, ImageFormat::Tga, 2},
-        {"a.gif", gif, ImageFormat::Gif, 3},
-        {"skipped.gif", skipped, ImageFormat::Gif, 3},
     };
     for (const auto& [name, bytes, format, width] : cases) {
         std::optional<ImageHeader> header = ReadImageHeader(bytes, name);
@@ -180,8 +172,6 @@ TEST(ImageTest, LyingHeadersAreRefused) {
         {"huge.bmp", hostile::Bmp(30000, 30000), 30000, 30000},
         {"upside-down.bmp", hostile::Bmp(30000, -30000), 30000, 30000},
         {"huge.png", hostile::Png(30000, 30000), 30000, 30000},
-        {"huge.gif", hostile::Gif(1, 1, 65535, 65535), 65535, 65535},
-        {"empty.gif", hostile::Gif(4, 4, 0, 1), 0, 1},
     };
     for (const auto& [name, bytes, width, height] : cases) {
         std::optional<ImageHeader> header = ReadImageHeader(bytes, name);
@@ -190,6 +180,14 @@ TEST(ImageTest, LyingHeadersAreRefused) {
         EXPECT_EQ(header->height, height) << name;
         EXPECT_NE(FitTexture(width, height, MaxSide), TextureFit::Fits) << name;
         EXPECT_FALSE(DecodeImage(bytes, name, MaxSide).has_value()) << name;
+    }
+    // GIF files are no texture images: the GIF decoder at hand frees memory it did not allocate on crafted
+    // frames (found by the image fuzzer), whatever sizes they state.
+    std::string gif = hostile::Gif(1, 1, 16, 2);
+    for (char codeSize : {0, 2}) {
+        gif[29] = codeSize;
+        EXPECT_FALSE(ReadImageHeader(gif, "a.gif").has_value()) << int(codeSize);
+        EXPECT_FALSE(DecodeImage(gif, "a.gif", MaxSide).has_value()) << int(codeSize);
     }
 }
 
