@@ -38,7 +38,8 @@ bool TBrimSurfaceEngine3D::CreateTextureFromBytes(TTexture& texture, std::string
         else
             image = platform::DecodeImage(bytes, texture.Name, maxSide);
     }
-    if (image &&
+    // Title pictures have the window's size by their nature; an atlas of another size is the author's slip.
+    if (image && !texture.FromSplash &&
         (!std::has_single_bit(unsigned(image->width)) || !std::has_single_bit(unsigned(image->height))))
         AuthorWarnings.Warn(
             "the atlas " + texture.Name + " is " + SizeText(image->width, image->height) +

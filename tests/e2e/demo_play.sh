@@ -43,7 +43,9 @@ cat > "$WORK/play.txt" <<'IN'
 48 up 400 304
 50 move 450 400
 IN
-run_game "$WORK/demo" --fixed-step 20 --frames 110 --input "$WORK/play.txt" --screenshot "$WORK/play.png"
+# --strict: the demo is the authors' model, so it must cause no warning (its title pictures are the window's
+# size, not powers of two, as title pictures are meant to be).
+run_game "$WORK/demo" --strict --fixed-step 20 --frames 110 --input "$WORK/play.txt" --screenshot "$WORK/play.png"
 expect_rc 0
 expect_lines "$(game_log)" <<'OUT'
 Gem Catcher starting
