@@ -53,14 +53,7 @@ function G_EndGame() end
 LUA
 )
 mkdir -p "$game/data/Textures"
-python3 - "$game/data/Textures/balls.png" <<'PYTHON'
-import struct, sys, zlib
-def chunk(kind, body):
-    return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
-rows = b"".join(b"\0" + b"\xff\x00\x00\xff" * 48 for _ in range(48))
-open(sys.argv[1], "wb").write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 48, 48, 8, 6, 0, 0, 0))
-                              + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
-PYTHON
+solid_png "$game/data/Textures/balls.png" 48 48 ff0000
 start=$(grep -n '^-- START Textures.lua' "$game/data/AllLua.lua" | cut -d: -f1)
 init=$(grep -n '^function A_Init' "$game/data/AllLua.lua" | cut -d: -f1)
 run_game "$game" --fixed-step 10 --frames 2

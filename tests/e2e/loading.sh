@@ -27,15 +27,7 @@ Textures = {
 LUA
 )
 mkdir -p "$game/data/Textures"
-python3 - "$game/data/Textures/atlas.png" <<'PYTHON'
-import struct, sys, zlib
-def chunk(kind, body):
-    return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
-rows = b"".join(b"\0" + bytes([255, 0, 0, 255]) * 4 for _ in range(4))
-png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 4, 4, 8, 6, 0, 0, 0))
-png += chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b"")
-open(sys.argv[1], "wb").write(png)
-PYTHON
+solid_png "$game/data/Textures/atlas.png" 4 4 ff0000
 run_game "$game" --fixed-step 10 --frames 4
 expect_rc 0
 expect_lines "$game/out.txt" <<'OUT'

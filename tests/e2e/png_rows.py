@@ -1,4 +1,5 @@
-"""Reads the rows of an 8-bit RGB or RGBA PNG file (the screenshots the program writes)."""
+"""Reads the rows of an 8-bit RGB or RGBA PNG file (the screenshots the program writes), and writes the
+solid-colour RGBA pictures the tests use as atlases."""
 import struct
 import zlib
 
@@ -40,3 +41,13 @@ def read_png(path):
         rows.append(line)
         previous = line
     return width, height, channels, rows
+
+
+def write_solid_png(path, width, height, rgb):
+    """Writes a width x height opaque RGBA PNG of one colour, given as six hexadecimal digits RRGGBB."""
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+    rows = b"".join(b"\0" + (bytes.fromhex(rgb) + b"\xff") * width for _ in range(height))
+    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
+    png += chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b"")
+    open(path, "wb").write(png)

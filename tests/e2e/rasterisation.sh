@@ -74,15 +74,7 @@ Textures = {
 LUA
 )
 mkdir -p "$game/data/Textures"
-python3 - "$game/data/Textures/atlas.png" <<'PYTHON'
-import struct, sys, zlib
-def chunk(kind, body):
-    return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
-rows = b"".join(b"\0" + bytes([255, 255, 255, 255]) * 256 for _ in range(256))
-png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 256, 256, 8, 6, 0, 0, 0))
-png += chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b"")
-open(sys.argv[1], "wb").write(png)
-PYTHON
+solid_png "$game/data/Textures/atlas.png" 256 256 ffffff
 
 # scene WIDTH HEIGHT FULLSCREEN: the game draws the scene of that size, windowed or full screen.
 scene() {

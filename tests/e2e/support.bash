@@ -97,6 +97,13 @@ else:
 PYTHON
 }
 
+# solid_png FILE WIDTH HEIGHT RRGGBB: writes an opaque PNG picture of one colour.
+solid_png() {
+    PYTHONPATH="$(dirname "${BASH_SOURCE[0]}")" python3 -c \
+        'import sys; from png_rows import write_solid_png; write_solid_png(sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), sys.argv[4])' \
+        "$@"
+}
+
 # wait_for_lines FILE COUNT: waits until the file has that many lines (programs started and not waited for).
 wait_for_lines() {
     for _ in $(seq 100); do

@@ -6,14 +6,7 @@ source "$(dirname "$0")/support.bash"
 
 # atlas COLOUR: data/Textures/dots.png, 16 x 16 pixels of one colour (hexadecimal RRGGBB).
 atlas() {
-    python3 - "$game/data/Textures/dots.png" "$1" <<'PYTHON'
-import struct, sys, zlib
-def chunk(kind, body):
-    return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
-rows = b"".join(b"\0" + (bytes.fromhex(sys.argv[2]) + b"\xff") * 16 for _ in range(16))
-open(sys.argv[1], "wb").write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 16, 16, 8, 6, 0, 0, 0))
-                              + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
-PYTHON
+    solid_png "$game/data/Textures/dots.png" 16 16 "$1"
 }
 
 game=$(make_game watch <<'LUA'
