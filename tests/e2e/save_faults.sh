@@ -8,10 +8,14 @@ source "$(dirname "$0")/support.bash"
 # The tests may run as the superuser, whom permissions do not stop: the runs that need a refusal run as the
 # unprivileged user "nobody".
 chmod 755 "$WORK"
-as_nobody() {
-    touch "$game/Log.txt"
-    chmod 666 "$game/Log.txt"
-    setpriv --reuid=65534 --regid=65534 --clear-groups "$@"
+# run_game_as_nobody DIR: run_game as that user.
+run_game_as_nobody() {
+    touch "$1/Log.txt"
+    chmod 666 "$1/Log.txt"
+    set +e
+    setpriv --reuid=65534 --regid=65534 --clear-groups "$BRIM" --game "$1" --headless 2> "$1/stderr.txt"
+    RC=$?
+    set -e
 }
 
 game=$(make_game faults <<'LUA'
@@ -100,10 +104,7 @@ chmod 755 "$APPDATA" "$APPDATA/Brimvale" "$save"
 touch "$save/Faults.log"
 chmod 666 "$save/Faults.log"
 rm -f "$game/out.txt"
-set +e
-as_nobody "$BRIM" --game "$game" --headless 2> "$game/stderr.txt"
-RC=$?
-set -e
+run_game_as_nobody "$game"
 expect_rc 1
 expect_contains "$save/Faults.log" "TMainForm.SaveProfile Cannot write the file \"$save/ZorvData.cfg\": Permission denied"
 expect_contains "$game/stderr.txt" "Cannot write the file \"$save/GameParams.txt\": Permission denied"
@@ -124,10 +125,7 @@ sed -i '/^BIG = true$/d' "$game/data/AllLua.lua"
 chmod -R a+rwX "$save"
 chmod 555 "$game/data"
 rm -f "$game/out.txt"
-set +e
-as_nobody "$BRIM" --game "$game" --headless 2> "$game/stderr.txt"
-RC=$?
-set -e
+run_game_as_nobody "$game"
 chmod 755 "$game/data"
 expect_rc 0
 expect_lines "$game/out.txt" <<'OUT'
