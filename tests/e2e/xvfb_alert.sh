@@ -91,10 +91,15 @@ wait "$pid"
 echo "$?" > "$game/rc.txt"
 DRIVE
 
-set +e
-timeout 60 xvfb-run -a -s "-screen 0 1024x768x24" bash "$WORK/drive.sh" "$game" "$BRIM" Error
-RC=$?
-set -e
+# drive_in_xvfb TITLE: runs the game in a fresh X server, answering the box of that title.
+drive_in_xvfb() {
+    set +e
+    timeout 60 xvfb-run -a -s "-screen 0 1024x768x24" bash "$WORK/drive.sh" "$game" "$BRIM" "$1"
+    RC=$?
+    set -e
+}
+
+drive_in_xvfb Error
 expect_rc 0
 expect_lines "$game/rc.txt" <<<"0"
 expect_contains "$game/during.txt" "IsUnMapped"
@@ -108,10 +113,7 @@ OUT
 
 # In a window the game stays in sight, and the focus the box takes from it does not pause the game.
 sed -i '1i windowed = true' "$game/data/AllLua.lua"
-set +e
-timeout 60 xvfb-run -a -s "-screen 0 1024x768x24" bash "$WORK/drive.sh" "$game" "$BRIM" Error
-RC=$?
-set -e
+drive_in_xvfb Error
 expect_rc 0
 expect_lines "$game/rc.txt" <<<"0"
 expect_contains "$game/during.txt" "IsViewable"
@@ -123,10 +125,7 @@ after
 OUT
 
 sed -i '1s/.*/fail = true/' "$game/data/AllLua.lua"
-set +e
-timeout 60 xvfb-run -a -s "-screen 0 1024x768x24" bash "$WORK/drive.sh" "$game" "$BRIM" "Application Error"
-RC=$?
-set -e
+drive_in_xvfb "Application Error"
 expect_rc 0
 expect_lines "$game/rc.txt" <<<"1"
 expect_contains "$game/during.txt" "IsUnMapped"
