@@ -1,3 +1,7 @@
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
 #include "persist/DataFiles.h"
 #include "platform/FileSystem.h"
 #include "scripting/ScriptArgs.h"
@@ -12,7 +16,14 @@ int TMainForm::DataFromFile(lua_State* L) {
 
 int TMainForm::DataToFile(lua_State* L) {
     // The arguments stay where they are: the script gets its last one back.
-    platform::ReplaceFileAtomically(script::ArgText(L, 1), script::ArgText(L, 2));
+    std::string path = script::ArgText(L, 1);
+    // A run killed between naming a temporary file and renaming it over its target leaves it behind; outside
+    // the save folder nothing else removes it, so the next write into that folder does.
+    std::string folder = path;
+    std::replace(folder.begin(), folder.end(), '\\', '/');
+    folder = std::filesystem::path(folder).parent_path().string();
+    platform::RemoveStaleTemporaryFiles(folder.empty() ? "." : folder);
+    platform::ReplaceFileAtomically(path, script::ArgText(L, 2));
     return 1;
 }
 

@@ -42,6 +42,7 @@ function A_Init()
   local file = io.open(ELSEWHERE .. "/data.txt", "rb")
   note("data", file and file:read("*a") or "missing")
   if file then file:close() end
+  DataToFile(ELSEWHERE .. "/reader.txt", "read")
   QuitGame()
 end
 LUA
@@ -65,15 +66,16 @@ for kill in $(seq "$kills"); do
     wait "$pid" 2> /dev/null || true
     [ -f "$save/Profile.txt" ] || fail "kill $kill: the game had not saved yet"
 
-    # Nothing may be left beside the data file; the save folder is cleaned by the next start.
+    # What a kill leaves is removed by the next run: the save folder at its start, the data file's folder at
+    # its next write there.
     left=$(find "$elsewhere" "$save" -name '*.tmp-*' | wc -l)
     orphans=$((orphans + left))
-    [ "$(find "$elsewhere" -name '*.tmp-*' | wc -l)" -eq 0 ] || fail "kill $kill: a temporary file beside data.txt"
 
     rm -f "$reader/out.txt"
     run_game "$reader"
     expect_rc 0
     [ "$(find "$save" -name '*.tmp-*' | wc -l)" -eq 0 ] || fail "kill $kill: a temporary file in the save folder"
+    [ "$(find "$elsewhere" -name '*.tmp-*' | wc -l)" -eq 0 ] || fail "kill $kill: a temporary file beside data.txt"
     verdict=$(python3 - "$reader/out.txt" <<'PYTHON'
 import sys
 notes = dict(line.split(" ", 1) for line in open(sys.argv[1]).read().splitlines())
