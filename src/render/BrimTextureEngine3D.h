@@ -47,6 +47,8 @@ struct TTexture {
     int32_t Width = 0, Height = 0;
     // The file came from the program folder's "Splash" folder: its pictures take the texture's whole size.
     bool FromSplash = false;
+    // How many surfaces use the texture: the last one deleted releases it.
+    int32_t SurfaceCount = 0;
     // The alpha of the device texture's texels as the device holds them, read back once for the picture
     // queries (see TextureAlpha) and dropped with the device texture.
     std::optional<TAlphaPlane> Alpha;

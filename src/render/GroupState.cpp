@@ -52,12 +52,31 @@ std::optional<size_t> FindGroup(const std::string& name) {
     return found->second;
 }
 
-template <class T> auto FindNamed(std::vector<T>& table, const std::string& name) {
-    return std::find_if(table.begin(), table.end(), [&](const T& entry) { return entry.Name == name; });
+// Beside the clip table: the position of each clip rectangle's name (names are unique there), so that opening
+// and closing the innermost of a deep nesting costs the same as of a shallow one. Code that sets the table
+// directly leaves the index behind; it is then made again from the table.
+std::unordered_map<std::string, size_t> ClipPositions;
+
+void IndexClipRectsFrom(size_t first) {
+    for (size_t i = first; i < ClipRects.size(); ++i)
+        ClipPositions.insert_or_assign(ClipRects[i].Name, i);
 }
 
-void RecomputeClipRects() {
-    for (size_t i = 0; i < ClipRects.size(); ++i) {
+std::optional<size_t> FindClipRect(const std::string& name) {
+    auto found = ClipPositions.find(name);
+    if (ClipPositions.size() != ClipRects.size() ||
+        (found != ClipPositions.end() && ClipRects[found->second].Name != name)) {
+        ClipPositions.clear();
+        IndexClipRectsFrom(0);
+        found = ClipPositions.find(name);
+    }
+    if (found == ClipPositions.end()) return std::nullopt;
+    return found->second;
+}
+
+// The effective rectangles from position `first` on, each its own rectangle cut to the one before it.
+void RecomputeClipRectsFrom(size_t first) {
+    for (size_t i = first; i < ClipRects.size(); ++i) {
         tClipRect& clip = ClipRects[i];
         clip.Effective = clip.Own;
         if (i == 0) continue;
@@ -67,6 +86,14 @@ void RecomputeClipRects() {
         clip.Effective.Right = std::min(clip.Own.Right, before.Right);
         clip.Effective.Bottom = std::min(clip.Own.Bottom, before.Bottom);
     }
+}
+
+// Takes the clip rectangle at the position out of the table; the ones after it move up one place.
+void RemoveClipRect(size_t position) {
+    ClipPositions.erase(ClipRects[position].Name);
+    ClipRects.erase(ClipRects.begin() + std::ptrdiff_t(position));
+    IndexClipRectsFrom(position);
+    RecomputeClipRectsFrom(position);
 }
 
 // Into 0..limit; anything that is not at least 0 (NaN too) becomes 0.
@@ -139,14 +166,12 @@ void BeginClipRect(const std::string& name, double x1, double y1, double x2, dou
     const tDoubleRect own{Clamp(x1 * m11 + m41, width), Clamp(y1 * m22 + m42, height),
                           Clamp(x2 * m11 + m41, width), Clamp(y2 * m22 + m42, height)};
     if (!(own.Left < own.Right && own.Top < own.Bottom)) return;
-    if (auto found = FindNamed(ClipRects, name); found != ClipRects.end()) ClipRects.erase(found);
+    if (const std::optional<size_t> found = FindClipRect(name)) RemoveClipRect(*found);
     ClipRects.push_back({name, own, {x1, y1, x2, y2}, own});
-    RecomputeClipRects();
+    ClipPositions.insert_or_assign(name, ClipRects.size() - 1);
+    RecomputeClipRectsFrom(ClipRects.size() - 1);
 }
 
 void EndClipRect(const std::string& name) {
-    auto found = FindNamed(ClipRects, name);
-    if (found == ClipRects.end()) return;
-    ClipRects.erase(found);
-    RecomputeClipRects();
+    if (const std::optional<size_t> found = FindClipRect(name)) RemoveClipRect(*found);
 }

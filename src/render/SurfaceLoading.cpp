@@ -141,6 +141,7 @@ void TBrimSurfaceEngine3D::CreateSufaceFromTexture(const std::string& name, cons
         texture.Height = height;
     }
 
+    ++texture.SurfaceCount;
     TBrimSurface& created = Surfaces[size_t(s)];
     created.Texture = t;
     if (texture.FromSplash) {
@@ -172,9 +173,7 @@ void TBrimSurfaceEngine3D::DeleteSurface(const std::string& name) {
     if (size_t(a) < Surfaces.size()) SurfaceIndex.SetValue(Surfaces[size_t(a)].Name, a);
     if (t < 0) return;
     TTexture& texture = Textures[size_t(t)];
-    for (const TBrimSurface& surface : Surfaces)
-        if (surface.TextureName == texture.Name) return;
-    ReleaseTexture(texture);
+    if (--texture.SurfaceCount == 0) ReleaseTexture(texture);
 }
 
 bool TBrimSurfaceEngine3D::RecreateTexture(const TBrimSurface& surface) {

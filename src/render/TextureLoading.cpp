@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <unordered_set>
 
 #include "foundation/AuthorWarnings.h"
 #include "foundation/BrimLogEngine.h"
@@ -90,13 +91,19 @@ void LoadTextures(TBrimSurfaceEngine3D& engine, TPictureList& pictures, std::str
 }
 
 void ReLoadTextures(TBrimSurfaceEngine3D& engine, TPictureList& pictures, std::string_view list) {
-    std::vector<std::string> textures = TextureNames(list);
+    const std::vector<std::string> names = TextureNames(list);
+    const std::unordered_set<std::string_view> textures(names.begin(), names.end());
+    // A record of the atlases is forgotten unless a later record of the same name is loaded. One pass from
+    // the end finds those records, before anything is changed; a second forgets the others in list order.
+    std::vector<bool> keep(pictures.size());
+    std::unordered_set<std::string_view> loadedLater;
+    for (size_t i = pictures.size(); i-- > 0;) {
+        const tTexSurface& picture = pictures[i];
+        keep[i] = !textures.contains(picture.Texture) || loadedLater.contains(picture.Name);
+        if (picture.Loaded) loadedLater.insert(picture.Name);
+    }
     for (size_t i = 0; i < pictures.size(); ++i) {
-        if (!Contains(textures, pictures[i].Texture)) continue;
-        bool loadedLater = false;
-        for (size_t later = i + 1; later < pictures.size(); ++later)
-            loadedLater = loadedLater || (pictures[later].Name == pictures[i].Name && pictures[later].Loaded);
-        if (loadedLater) continue;
+        if (keep[i]) continue;
         engine.DeleteSurface(pictures[i].Name);
         pictures.SetLoaded(i, false);
     }

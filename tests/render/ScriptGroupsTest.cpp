@@ -103,6 +103,34 @@ TEST_P(ScriptGroupsTest, ClipRectanglesIntersectAndEnd) {
     EXPECT_TRUE(ClipRects.empty());
 }
 
+TEST_P(ScriptGroupsTest, ReopeningOrEndingAClipRectangleInsideTheNestingCutsTheOnesAfterItAgain) {
+    Run("ClipRectBegin('a', 0, 0, 100, 100) ClipRectBegin('b', 50, 50, 200, 150) "
+        "ClipRectBegin('c', 0, 0, 300, 200) ClipRectBegin('a', 60, 0, 80, 200)");
+    auto names = [] {
+        std::string text;
+        for (const tClipRect& clip : ClipRects)
+            text += clip.Name;
+        return text;
+    };
+    ASSERT_EQ(names(), "bca");
+    auto effective = [](size_t i) {
+        const tDoubleRect& r = ClipRects[i].Effective;
+        return std::vector<double>{r.Left, r.Top, r.Right, r.Bottom};
+    };
+    EXPECT_EQ(effective(0), (std::vector<double>{50, 50, 200, 150}));
+    EXPECT_EQ(effective(1), (std::vector<double>{50, 50, 200, 150}));
+    EXPECT_EQ(effective(2), (std::vector<double>{60, 50, 80, 150}));
+    Run("ClipRectEnd('c')");
+    ASSERT_EQ(names(), "ba");
+    EXPECT_EQ(effective(1), (std::vector<double>{60, 50, 80, 150}));
+    Run("ClipRectEnd('b') ClipRectBegin('d', 70, 10, 300, 20)");
+    ASSERT_EQ(names(), "ad");
+    EXPECT_EQ(effective(0), (std::vector<double>{60, 0, 80, 200}));
+    EXPECT_EQ(effective(1), (std::vector<double>{70, 10, 80, 20}));
+    Run("ClipRectEnd('a') ClipRectEnd('d')");
+    EXPECT_TRUE(ClipRects.empty());
+}
+
 TEST_P(ScriptGroupsTest, ClipRectanglesThatDoNotOverlapLetNothingThrough) {
     Run("ClipRectBegin('a', 0, 0, 50, 50) ClipRectBegin('b', 100, 100, 150, 150)");
     FillScreen();
