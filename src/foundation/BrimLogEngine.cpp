@@ -7,8 +7,8 @@
 #include <stdexcept>
 
 #include "foundation/FormatDateTime.h"
-#include "platform/Clock.h"
-#include "platform/FileSystem.h"
+#include "platform/files/FileSystem.h"
+#include "platform/system/Clock.h"
 
 TBrimLogEngine* LogEngine = nullptr;
 

@@ -2,7 +2,7 @@
 
 #include "foundation/CPUInfo.h"
 #include "foundation/LinuxVer.h"
-#include "platform/SystemQueries.h"
+#include "platform/system/SystemQueries.h"
 
 #include <exception>
 #include <stdexcept>

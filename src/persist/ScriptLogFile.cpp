@@ -1,4 +1,4 @@
-#include "platform/FileSystem.h"
+#include "platform/files/FileSystem.h"
 #include "scripting/ScriptArgs.h"
 #include "shell/MainForm.h"
 

@@ -1,7 +1,7 @@
 #include "scripting/LuaLib.h"
 
-#include "platform/FileSystem.h"
-#include "platform/SharedLibrary.h"
+#include "platform/files/FileSystem.h"
+#include "platform/system/SharedLibrary.h"
 #include "scripting/ScriptError.h"
 
 TScriptRuntimeEntries LuaApi;
