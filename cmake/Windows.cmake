@@ -5,3 +5,6 @@
 foreach(program brim brim-bundle)
   target_link_options(${program} PRIVATE -static-libgcc -static-libstdc++)
 endforeach()
+
+# The game is a windowed program, as the original host is: no console window opens beside it.
+set_target_properties(brim PROPERTIES WIN32_EXECUTABLE ON)

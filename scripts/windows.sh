@@ -10,6 +10,9 @@
 # lib/pkgconfig) is what the CMake build finds the libraries in. BRIM_WINDOWS_STEPS=deps stops after the
 # libraries, =programs after the cross-build (no zip).
 set -euo pipefail
+# The whole script is one block, read before it runs: editing the file during a long build does not change the
+# running build.
+{
 cd "$(dirname "$0")/.."
 tree=$(pwd)
 
@@ -117,15 +120,15 @@ EOF
 cmake_package() { # source directory, options...
   local dir=$1
   shift
-  cmake -S "$dir" -B "$dir/build-brim" "${cmake_common[@]}" "$@" >"$dir/build-brim.log"
-  cmake --build "$dir/build-brim" -j "$jobs" >>"$dir/build-brim.log"
-  cmake --install "$dir/build-brim" >>"$dir/build-brim.log"
+  cmake -S "$dir" -B "$dir/build-brim" "${cmake_common[@]}" "$@" >"$dir/build-brim.log" 2>&1
+  cmake --build "$dir/build-brim" -j "$jobs" >>"$dir/build-brim.log" 2>&1
+  cmake --install "$dir/build-brim" >>"$dir/build-brim.log" 2>&1
 }
 
 autotools_package() { # options...
-  ./configure --host="$triple" --prefix="$prefix" "$@" >build-brim.log
-  make -j "$jobs" >>build-brim.log
-  make install >>build-brim.log
+  ./configure --host="$triple" --prefix="$prefix" "$@" >build-brim.log 2>&1
+  make -j "$jobs" >>build-brim.log 2>&1
+  make install >>build-brim.log 2>&1
 }
 
 build_libsdl2() { cmake_package . -DSDL_TEST=OFF -DSDL_STATIC=OFF; }
@@ -181,9 +184,9 @@ build_curl() {
 }
 build_libepoxy() {
   meson setup build-brim --cross-file "$meson_cross" --prefix "$prefix" --libdir lib --buildtype release \
-    -Dtests=false -Degl=no -Dglx=no -Dx11=false -Ddocs=false >build-brim.log
-  ninja -C build-brim -j "$jobs" >>build-brim.log
-  ninja -C build-brim install >>build-brim.log
+    -Dtests=false -Degl=no -Dglx=no -Dx11=false -Ddocs=false >build-brim.log 2>&1
+  ninja -C build-brim -j "$jobs" >>build-brim.log 2>&1
+  ninja -C build-brim install >>build-brim.log 2>&1
 }
 build_libmd() { autotools_package --disable-static; }
 
@@ -330,3 +333,5 @@ zip_file=$tree/dist/brim-windows-$arch.zip
 rm -f "$zip_file"
 (cd "$stage" && zip -qr "$zip_file" .)
 echo "wrote $zip_file: $(cd "$stage" && ls *.exe *.dll | tr '\n' ' ')"
+exit
+}
