@@ -136,7 +136,7 @@ build_lua5_1() {
   # The runtime is loaded by name from beside the program, so it is a DLL of its own named as the host expects.
   local core=(lapi lcode ldebug ldo ldump lfunc lgc llex lmem lobject lopcodes lparser lstate lstring ltable ltm
     lundump lvm lzio lauxlib lbaselib ldblib liolib lmathlib loslib ltablib lstrlib loadlib linit)
-  (cd src && $CC -O2 -Wall -DLUA_BUILD_AS_DLL -shared -o Lua5.1.dll "${core[@]/%/.c}" -s)
+  (cd src && $CC -O2 -Wall -DLUA_BUILD_AS_DLL -shared -o Lua5.1.dll "${core[@]/%/.c}" -s) >build-brim.log 2>&1
   install -m 644 src/Lua5.1.dll "$prefix/bin/"
   mkdir -p "$prefix/include/lua5.1"
   install -m 644 src/lua.h src/luaconf.h src/lualib.h src/lauxlib.h etc/lua.hpp "$prefix/include/lua5.1/"
@@ -167,20 +167,24 @@ build_flac() {
     -DBUILD_CXXLIBS=OFF -DWITH_OGG=ON
 }
 build_mpg123() {
-  autotools_package --disable-static --disable-components --enable-libmpg123 --disable-modules \
-    --with-default-audio=dummy
+  autotools_package --disable-static --disable-modules --with-audio=dummy --with-default-audio=dummy \
+    --enable-network=no
 }
-build_lame() { autotools_package --disable-static --disable-frontend --disable-decoder --disable-gtktest; }
+build_lame() {
+  # The export list names a function this version no longer has, which a Windows DLL cannot export.
+  sed -i '/^lame_init_old$/d' include/libmp3lame.sym
+  autotools_package --disable-static --disable-frontend --disable-decoder --disable-gtktest
+}
 build_libsndfile() {
   # mpg123's Windows DLL exports only its 64-bit file offset names.
   CFLAGS="-D_FILE_OFFSET_BITS=64" cmake_package . -DBUILD_PROGRAMS=OFF -DBUILD_EXAMPLES=OFF \
     -DENABLE_EXTERNAL_LIBS=ON -DENABLE_MPEG=ON -DINSTALL_MANPAGES=OFF -DENABLE_CPACK=OFF
 }
 build_curl() {
-  # Windows' own TLS (Schannel) and certificate store; no OpenSSL to ship or keep up to date.
+  # Windows' own TLS (Schannel) and certificate store, no OpenSSL to ship and keep up to date; HTTP and HTTPS only.
   cmake_package . -DCURL_USE_SCHANNEL=ON -DCURL_USE_OPENSSL=OFF -DBUILD_CURL_EXE=OFF -DCURL_USE_LIBSSH2=OFF \
     -DUSE_LIBIDN2=OFF -DCURL_BROTLI=OFF -DCURL_ZSTD=OFF -DUSE_NGHTTP2=OFF -DENABLE_MANUAL=OFF \
-    -DCURL_DISABLE_LDAP=ON -DCURL_USE_LIBPSL=OFF -DCURL_CA_PATH=none -DCURL_CA_BUNDLE=none
+    -DHTTP_ONLY=ON -DCURL_CA_PATH=none -DCURL_CA_BUNDLE=none
 }
 build_libepoxy() {
   meson setup build-brim --cross-file "$meson_cross" --prefix "$prefix" --libdir lib --buildtype release \
@@ -229,15 +233,24 @@ build_package() { # source package name
   if [ ! -d "$unpacked" ]; then
     local download=$sources/download-$package
     rm -rf "$download" && mkdir -p "$download"
-    (cd "$download" && apt-get source --download-only "$package=$version" >/dev/null 2>&1)
-    local dsc
-    dsc=$(ls "$download"/*.dsc)
-    # Some packages' signatures or Debian tarballs fail to check or unpack; the original tarball then serves.
-    if ! dpkg-source --no-check -x "$dsc" "$unpacked.tmp" >/dev/null 2>&1; then
+    # Some packages' signatures or Debian tarballs are missing from the archive; the original tarball then
+    # serves (the licence text then comes from it too).
+    (cd "$download" && apt-get source --download-only "$package=$version" >"$download.log" 2>&1) || true
+    if ! dpkg-source --no-check -x "$download"/*.dsc "$unpacked.tmp" >>"$download.log" 2>&1; then
       rm -rf "$unpacked.tmp" && mkdir -p "$unpacked.tmp"
-      tar -xf "$(ls "$download"/*.orig.tar.* | grep -v '\.asc$' | head -n 1)" -C "$unpacked.tmp" --strip-components=1
-      tar -xf "$(ls "$download"/*.debian.tar.* | head -n 1)" -C "$unpacked.tmp" 2>/dev/null || true
+      local original
+      original=$(ls "$download"/*.orig.tar.* 2>/dev/null | grep -v '\.asc$' | head -n 1)
+      if [ -z "$original" ]; then
+        echo "could not download $package:" >&2
+        cat "$download.log" >&2
+        return 1
+      fi
+      tar -xf "$original" -C "$unpacked.tmp" --strip-components=1
+      for debian in "$download"/*.debian.tar.*; do
+        [ -f "$debian" ] && tar -xf "$debian" -C "$unpacked.tmp"
+      done
     fi
+    rm -f "$download.log"
     mv "$unpacked.tmp" "$unpacked"
     rm -rf "$download" "$sources/${package}_"*.tar.*
   fi
@@ -248,7 +261,13 @@ build_package() { # source package name
     tail -n 30 "$work"/build-brim.log "$work"/build-brim/meson-logs/meson-log.txt 2>/dev/null >&2 || true
     return 1
   fi
-  cp "$work/debian/copyright" "$cache/licences/$package.txt"
+  local licence
+  for licence in debian/copyright COPYING LICENSE LICENSE.txt COPYING.txt; do
+    if [ -f "$work/$licence" ]; then
+      cp "$work/$licence" "$cache/licences/$package.txt"
+      break
+    fi
+  done
   echo "$version" >"$cache/stamps/$package"
   rm -rf "$work"
   cpu_now
