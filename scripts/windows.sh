@@ -18,8 +18,8 @@ tree=$(pwd)
 
 arch=${1:-x64}
 case "$arch" in
-  x64) triple=x86_64-w64-mingw32 toolchain=cmake/mingw-w64-x86_64.cmake cpu=x86_64 ;;
-  x86) triple=i686-w64-mingw32 toolchain=cmake/mingw-w64-i686.cmake cpu=x86 ;;
+  x64) triple=x86_64-w64-mingw32 toolchain=cmake/mingw-w64-x86_64.cmake cpu=x86_64 compiler=x86-64 ;;
+  x86) triple=i686-w64-mingw32 toolchain=cmake/mingw-w64-i686.cmake cpu=x86 compiler=i686 ;;
   *) echo "usage: scripts/windows.sh [x64|x86]" >&2; exit 2 ;;
 esac
 steps=${BRIM_WINDOWS_STEPS:-all}
@@ -38,10 +38,9 @@ fi
 # --- Tools -------------------------------------------------------------------------------------------------------
 
 tools=(
-  "g++-mingw-w64-${cpu/x86/i686}-posix" libz-mingw-w64-dev wine64 xvfb xauth
+  "g++-mingw-w64-$compiler-posix" libz-mingw-w64-dev wine64 xvfb xauth
   meson ninja-build cmake pkg-config dpkg-dev autoconf automake libtool make python3 zip
 )
-[ "$arch" = x64 ] && tools[0]=g++-mingw-w64-x86-64-posix
 
 # apt-get source needs the source entries of the system's own Debian suites.
 codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
@@ -141,7 +140,7 @@ build_lua5_1() {
   mkdir -p "$prefix/include/lua5.1"
   install -m 644 src/lua.h src/luaconf.h src/lualib.h src/lauxlib.h etc/lua.hpp "$prefix/include/lua5.1/"
 }
-build_libpng1_6() { cmake_package . -DPNG_STATIC=OFF -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF -DPNG_TOOLS=OFF; }
+build_libpng1_6() { cmake_package . -DPNG_STATIC=OFF -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF; }
 build_libjpeg_turbo() {
   cmake_package . -DENABLE_STATIC=OFF -DWITH_TURBOJPEG=OFF -DWITH_SIMD=OFF -DWITH_JPEG8=OFF
 }
