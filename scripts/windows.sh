@@ -142,7 +142,9 @@ build_lua5_1() {
 }
 build_libpng1_6() { cmake_package . -DPNG_STATIC=OFF -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF; }
 build_libjpeg_turbo() {
-  cmake_package . -DENABLE_STATIC=OFF -DWITH_TURBOJPEG=OFF -DWITH_SIMD=OFF -DWITH_JPEG8=OFF
+  # It takes relative install folders as relative to the build folder.
+  cmake_package . -DENABLE_STATIC=OFF -DWITH_TURBOJPEG=OFF -DWITH_SIMD=OFF -DWITH_JPEG8=OFF \
+    -DCMAKE_INSTALL_LIBDIR="$prefix/lib" -DCMAKE_INSTALL_BINDIR="$prefix/bin"
 }
 build_freetype() {
   cmake_package . -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON -DFT_DISABLE_PNG=ON \
@@ -267,6 +269,10 @@ build_package() { # source package name
       break
     fi
   done
+  if [ ! -f "$cache/licences/$package.txt" ]; then
+    echo "no licence text found in $package" >&2
+    return 1
+  fi
   echo "$version" >"$cache/stamps/$package"
   rm -rf "$work"
   cpu_now
