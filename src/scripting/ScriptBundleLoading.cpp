@@ -94,7 +94,7 @@ std::unique_ptr<TMyLua> TMainForm::NewScriptHost() {
     std::filesystem::path earlier = std::filesystem::current_path();
     platform::SetCurrentFolder(AppDir);
     auto host = std::make_unique<TMyLua>(false);
-    platform::SetCurrentFolder(earlier.string());
+    platform::SetCurrentFolder(platform::Utf8FromPath(earlier));
     host->PublishObjectMethods(*this);
     return host;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <span>
@@ -18,12 +20,18 @@ namespace platform {
 const std::string& ProgramFolder();
 void SetProgramFolder(const std::string& folder);
 // The folder of the executable named by argv[0], without resolving symlinks; /proc/self/exe when argv[0]
-// carries no folder.
+// carries no folder. On Windows the folder of the program's module, whatever argv[0] says.
 std::string FolderOfExecutable(const char* argv0);
+
+// A UTF-8 path as a path of the standard library and back. A plain std::string given to std::filesystem is
+// read in the system's 8-bit code page on Windows, which garbles every other character.
+std::filesystem::path PathFromUtf8(std::string_view utf8);
+std::string Utf8FromPath(const std::filesystem::path& path);
 
 // The path as it exists on disk: separators made "/", and each component that is missing as written replaced
 // by an existing entry of the same name in another letter case. Components that exist in no case are kept as
-// written, so the result also names files that are about to be created.
+// written, so the result also names files that are about to be created. On Windows, whose names ignore
+// letter case themselves, only the separators change.
 std::string ResolvePath(std::string_view path);
 
 bool FileExists(std::string_view path);
@@ -39,6 +47,10 @@ public:
         : std::system_error(error, std::generic_category(), what) {}
 };
 
+// The file opened with one of the C library's modes ("rb", "wb", "ab"), its name handed to the system in the
+// system's own encoding; null when it cannot be opened, with errno telling why.
+std::FILE* OpenFileStream(std::string_view path, const char* mode);
+
 // The whole file, or nothing when it cannot be read (missing, a folder, no permission).
 std::optional<std::string> ReadWholeFile(std::string_view path);
 // The whole file; throws EFileError with the system's reason when it cannot be read.
@@ -49,6 +61,9 @@ std::string ReadWholeFileOrThrow(std::string_view path);
 // folder, which is given a temporary name only when complete and renamed over the target at once. A symbolic
 // link is written through: its target is replaced and the link stays. The new content is what every reader
 // sees on return; the waiting until it is on the disk happens in the background (WaitUntilWritesAreOnDisk).
+// On Windows the bytes are written through to the disk under a temporary name beside the target, which is
+// moved over it with write-through before the call returns; a run killed before the move leaves that file
+// to RemoveStaleTemporaryFiles.
 // Throws EFileError.
 void ReplaceFileAtomically(std::string_view path, std::string_view bytes);
 

@@ -279,6 +279,10 @@ std::vector<std::string> ListFolder(std::string_view folder) {
     return names;
 }
 
+std::FILE* OpenFileStream(std::string_view path, const char* mode) {
+    return std::fopen(ResolvePath(path).c_str(), mode);
+}
+
 std::string ReadWholeFileOrThrow(std::string_view path) {
     std::string resolved = ResolvePath(path);
     int fd = ::open(resolved.c_str(), O_RDONLY | O_CLOEXEC);

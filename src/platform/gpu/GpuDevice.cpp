@@ -1,9 +1,9 @@
 #include "platform/gpu/GpuDevice.h"
 
 #include "platform/gpu/GpuVideoMemory.h"
+#include "platform/gpu/OffscreenSurface.h"
 
 #include <SDL.h>
-#include <epoxy/egl.h>
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -43,22 +43,6 @@ void main() {
     result = flatFactor ? vec4(factor, texel.a * vertexColour.a) : texel * vertexColour;
 }
 )";
-
-// SDL's offscreen driver gives a window an EGL pbuffer that keeps the size the window was created with,
-// whatever size the window is given later. Its true size comes from EGL, asked once: every EGL call costs a
-// system call.
-std::optional<std::pair<int, int>> OffscreenSurfaceSize() {
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (!driver || std::string_view(driver) != "offscreen" || !epoxy_has_egl()) return std::nullopt;
-    EGLDisplay display = eglGetCurrentDisplay();
-    EGLSurface surface = eglGetCurrentSurface(EGL_DRAW);
-    EGLint width = 0, height = 0;
-    if (display == EGL_NO_DISPLAY || surface == EGL_NO_SURFACE ||
-        !eglQuerySurface(display, surface, EGL_WIDTH, &width) ||
-        !eglQuerySurface(display, surface, EGL_HEIGHT, &height))
-        return std::nullopt;
-    return std::pair(int(width), int(height));
-}
 
 bool WindowHoldsEightBits() {
     GLint buffer = GL_BACK;

@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 #include <epoxy/gl.h>
-#include <epoxy/glx.h>
 
 namespace platform {
 
@@ -18,14 +17,8 @@ uint64_t CurrentRendererVideoMemory() {
         glGetIntegerv(GL_TEXTURE_FREE_MEMORY_ATI, kilobytes);
         return uint64_t(kilobytes[0]) * 1024;
     }
-    if (glXGetCurrentContext() != nullptr) {
-        Display* display = glXGetCurrentDisplay();
-        unsigned int megabytes = 0;
-        if (display && epoxy_has_glx_extension(display, DefaultScreen(display), "GLX_MESA_query_renderer") &&
-            glXQueryCurrentRendererIntegerMESA(GLX_RENDERER_VIDEO_MEMORY_MESA, &megabytes))
-            return uint64_t(megabytes) * 1024 * 1024;
-    }
-    // No query: an EGL context, or a driver without these extensions.
+    if (std::optional<uint64_t> bytes = WindowSystemVideoMemory()) return *bytes;
+    // No query: an EGL or a Windows context, or a driver without these extensions.
     return EstimatedVideoMemory();
 }
 

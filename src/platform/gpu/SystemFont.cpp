@@ -1,8 +1,9 @@
 #include "platform/gpu/SystemFont.h"
 
+#include "platform/gpu/SystemFontFace.h"
+
 #include <SDL.h>
 #include <SDL_ttf.h>
-#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <vector>
@@ -12,38 +13,6 @@ namespace platform {
 namespace {
 
 std::string LastErrorText;
-
-struct FaceMatch {
-    std::string File;
-    int Index = 0;
-    bool Bold = false;
-};
-
-// fontconfig's answer for a bold sans-serif face.
-std::optional<FaceMatch> MatchBoldSans() {
-    FcConfig* config = FcInitLoadConfigAndFonts();
-    if (!config) return std::nullopt;
-    FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
-    FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_BOLD);
-    FcConfigSubstitute(config, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(config, pattern, &result);
-    std::optional<FaceMatch> face;
-    FcChar8* file = nullptr;
-    if (match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
-        face = FaceMatch{reinterpret_cast<const char*>(file), 0, false};
-        FcPatternGetInteger(match, FC_INDEX, 0, &face->Index);
-        int weight = FC_WEIGHT_REGULAR;
-        FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
-        face->Bold = weight >= FC_WEIGHT_BOLD;
-    }
-    if (match) FcPatternDestroy(match);
-    FcPatternDestroy(pattern);
-    FcConfigDestroy(config);
-    return face;
-}
 
 std::vector<std::string_view> SplitLines(std::string_view text) {
     std::vector<std::string_view> lines;
@@ -84,7 +53,7 @@ SystemFont::~SystemFont() {
 std::unique_ptr<SystemFont> SystemFont::Open(int lineHeight) {
     std::optional<FaceMatch> face = MatchBoldSans();
     if (!face) {
-        LastErrorText = "fontconfig has no sans-serif face";
+        LastErrorText = "the system has no sans-serif face";
         return nullptr;
     }
     if (TTF_Init() != 0) {

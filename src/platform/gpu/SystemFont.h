@@ -9,8 +9,9 @@
 
 struct _TTF_Font;
 
-// The system's default bold sans-serif face (fontconfig's match for a bold sans, DejaVu Sans Bold on Debian),
-// rasterised with SDL2_ttf into RGBA pixels for the device font of the renderer.
+// The system's default bold sans-serif face (fontconfig's match for a bold sans, DejaVu Sans Bold on Debian;
+// Arial Bold or the bold face of the interface's sans family on Windows), rasterised with SDL2_ttf into RGBA
+// pixels for the device font of the renderer.
 namespace platform {
 
 class SystemFont {

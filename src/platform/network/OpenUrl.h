@@ -20,7 +20,8 @@ enum class TOpenOutcome {
     ShortcutOutsideProgramFolder,
 };
 
-// Hands the target to xdg-open, started with an argument vector (never a shell) and not waited for. A ".url"
+// Hands the target to the desktop's opener (xdg-open, started with an argument vector and never a shell; on
+// Windows the shell's "open" verb) and does not wait for it. A ".url"
 // file of the program folder is opened as the address it names. Refused targets are not handed over.
 TOpenOutcome OpenWithDesktop(const std::string& target);
 

@@ -1,10 +1,10 @@
 #include "platform/sound/Bass.h"
 
 #include "platform/files/FileSystem.h"
+#include "platform/sound/AudioDriver.h"
 #include "platform/sound/SoundStream.h"
 
 #include <SDL.h>
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <chrono>
@@ -27,19 +27,6 @@ constexpr Uint16 kDeviceFrames = 1024;
 // How often the decoder worker looks for rings to top up when nobody wakes it; a ring holds about 370 ms and
 // is topped up when a quarter of it has been played, so this leaves a wide margin.
 constexpr auto kDecodePeriod = std::chrono::milliseconds(10);
-
-// ALSA writes its configuration errors straight to standard error, eight lines on a machine without a sound
-// card; the program says in one line that sound is off instead.
-void SilentAlsaError(const char*, int, const char*, int, const char*, ...) {}
-
-void SilenceAlsa() {
-    // Kept open for good: SDL opens the same library later, and the handler must stay in force.
-    void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_GLOBAL);
-    if (!alsa) return;
-    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
-    if (auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler")))
-        set(&SilentAlsaError);
-}
 
 class Output {
 public:
@@ -88,7 +75,7 @@ private:
 };
 
 bool Output::Open(uint32_t freq) {
-    SilenceAlsa();
+    QuietenAudioDriver();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     SDL_AudioSpec wanted{};
     wanted.freq = static_cast<int>(freq);

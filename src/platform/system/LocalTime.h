@@ -34,9 +34,13 @@ struct TimeNames {
 TimeNames EnglishTimeNames();
 // The names of the user's time locale (LC_ALL, LC_TIME, LANG), read once per call without touching the
 // process's own locale; English names and ":" when that locale is not set, is C/POSIX or is not installed.
+// On Windows, the names and the time format of the user's locale settings.
 TimeNames UserTimeNames();
 // The character between hours and minutes in a strftime time format ("%H.%M.%S" gives '.'); ':' when the
 // format does not show one.
 char TimeSeparatorOf(std::string_view timeFormat);
+// The character after the hours in a Windows time picture ("HH:mm:ss" gives ':', "H.mm" gives '.'); ':' when
+// the picture shows none.
+char TimeSeparatorOfPicture(std::string_view timePicture);
 
 } // namespace platform

@@ -31,36 +31,6 @@ DateTime LocalTime() {
     return result;
 }
 
-TimeNames EnglishTimeNames() {
-    return TimeNames{
-        {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"},
-        {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"},
-        {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"},
-        {"January", "February", "March", "April", "May", "June", "July", "August", "September", "October",
-         "November", "December"},
-        ':',
-    };
-}
-
-char TimeSeparatorOf(std::string_view timeFormat) {
-    for (size_t i = 0; i + 1 < timeFormat.size(); ++i) {
-        if (timeFormat[i] != '%') continue;
-        char conversion = timeFormat[i + 1];
-        if (conversion == 'E' || conversion == 'O') { // alternative-representation modifiers
-            if (i + 2 >= timeFormat.size()) break;
-            conversion = timeFormat[i + 2];
-            ++i;
-        }
-        if (conversion == 'T' || conversion == 'R' || conversion == 'r') return ':';
-        if (conversion == 'H' || conversion == 'I' || conversion == 'k' || conversion == 'l') {
-            if (i + 2 < timeFormat.size() && timeFormat[i + 2] != '%') return timeFormat[i + 2];
-            return ':';
-        }
-        ++i;
-    }
-    return ':';
-}
-
 TimeNames UserTimeNames() {
     TimeNames names = EnglishTimeNames();
     locale_t user = ::newlocale(LC_TIME_MASK, "", static_cast<locale_t>(nullptr));

@@ -13,6 +13,10 @@ struct TSharedLibraryOpen {
     std::string Error;
 };
 
+// The name the Lua 5.1 runtime library has on this system, bound when nothing names another: the soname
+// "liblua5.1.so.0" on Linux, "Lua5.1.dll" (beside the program) on Windows.
+extern const char* const DefaultScriptRuntimeName;
+
 // A file name with a "/" is opened as that path; a bare name is searched for the way the system loader
 // searches for a library by its soname.
 TSharedLibraryOpen OpenSharedLibrary(const std::string& file);

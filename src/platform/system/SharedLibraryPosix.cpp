@@ -5,6 +5,8 @@
 
 namespace platform {
 
+const char* const DefaultScriptRuntimeName = "liblua5.1.so.0";
+
 TSharedLibraryOpen OpenSharedLibrary(const std::string& file) {
     TSharedLibraryOpen result;
     if (file.find('/') != std::string::npos) {

@@ -26,4 +26,8 @@ std::optional<TKernelIdentity> KernelIdentity() {
     return TKernelIdentity{names.sysname, names.release};
 }
 
+std::optional<TWindowsVersion> WindowsVersion() {
+    return std::nullopt;
+}
+
 } // namespace platform

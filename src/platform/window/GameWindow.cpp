@@ -5,11 +5,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <optional>
 
 #include "platform/window/DisplayModes.h"
-#include "platform/window/XResourcesPosix.h"
 
 namespace platform {
 
@@ -40,8 +38,8 @@ std::optional<double> PositiveNumber(std::string_view text) {
 
 bool StartVideo(bool headless) {
     if (headless) {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        if (const char* driver = HeadlessVideoDriver()) SDL_setenv("SDL_VIDEODRIVER", driver, 0);
+        SDL_setenv("SDL_AUDIODRIVER", "dummy", 0);
     }
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // A click that brings the window to the front also reaches the game, as it does on other desktops.
@@ -66,11 +64,6 @@ int LogicalDpi(std::string_view xResources, std::string_view desktopScale) {
     }
     if (std::optional<double> scale = PositiveNumber(desktopScale)) return int(std::lround(96 * *scale));
     return 96;
-}
-
-int ScreenDpi() {
-    const char* scale = std::getenv("GDK_SCALE");
-    return LogicalDpi(XResourceText(), scale ? scale : "");
 }
 
 std::unique_ptr<GameWindow> GameWindow::Create(const std::string& title, int clientWidth, int clientHeight) {

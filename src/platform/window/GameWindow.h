@@ -12,9 +12,14 @@ struct SDL_Window;
 // The game window: an SDL window the graphics device draws into.
 namespace platform {
 
-// Starts the video subsystem. Headless: SDL's offscreen video and dummy audio drivers, unless the environment
-// names others (SDL_VIDEODRIVER, SDL_AUDIODRIVER). SDL's own SIGINT and SIGTERM handling stays off, since the
-// shut-down path handles them. False when no video driver starts.
+// The video driver of a headless run: SDL's offscreen driver, which draws through EGL with no display; none
+// on Windows, where that driver has no OpenGL: the system's own driver serves there, its window on whatever
+// desktop the run has (a test's virtual display).
+const char* HeadlessVideoDriver();
+
+// Starts the video subsystem. Headless: the headless video driver and SDL's dummy audio driver, unless the
+// environment names others (SDL_VIDEODRIVER, SDL_AUDIODRIVER). SDL's own SIGINT and SIGTERM handling stays
+// off, since the shut-down path handles them. False when no video driver starts.
 bool StartVideo(bool headless);
 
 // The size of the first display's desktop.
@@ -23,7 +28,8 @@ struct ScreenSize {
 };
 ScreenSize DesktopSize();
 // The desktop's logical dots per inch, the ones text is drawn with (96 at a scale of 100 %), not the
-// monitor's physical ones: X11's Xft.dpi resource, else 96 times the desktop scale (GDK_SCALE), else 96.
+// monitor's physical ones: X11's Xft.dpi resource, else 96 times the desktop scale (GDK_SCALE), else 96. On
+// Windows the screen's logical pixels per inch.
 int ScreenDpi();
 // The same from the X resources (the RESOURCE_MANAGER text, "name:\tvalue" lines) and the desktop scale's
 // text; each is left out when empty or not a positive number.

@@ -1,9 +1,10 @@
 #include "platform/window/MessageBox.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include <SDL.h>
+
+#include "platform/window/SystemMessageBox.h"
 
 namespace platform {
 
@@ -35,16 +36,11 @@ void SetHeadless(bool headless) {
 }
 
 bool Headless() {
-    auto unset = [](const char* name) {
-        const char* value = std::getenv(name);
-        return !value || !*value;
-    };
-    return HeadlessFlag || (unset("DISPLAY") && unset("WAYLAND_DISPLAY"));
+    return HeadlessFlag || !DisplayAvailable();
 }
 
 void ShowErrorBox(const std::string& title, const std::string& text) {
-    if (!Headless() &&
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr) == 0) {
+    if (!Headless() && ShowSystemBox(TBoxButtons::Ok, title, text)) {
         DropFocusChanges();
         return;
     }
@@ -52,18 +48,10 @@ void ShowErrorBox(const std::string& title, const std::string& text) {
 }
 
 bool AskRetryOrCancel(const std::string& title, const std::string& text) {
-    enum { Retry = 1, Cancel = 2 };
     if (!Headless()) {
-        const SDL_MessageBoxButtonData buttons[] = {
-            {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, Cancel, "Cancel"},
-            {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, Retry, "Retry"},
-        };
-        SDL_MessageBoxData box{
-            SDL_MESSAGEBOX_ERROR, nullptr, title.c_str(), text.c_str(), 2, buttons, nullptr};
-        int chosen = 0;
-        if (SDL_ShowMessageBox(&box, &chosen) == 0) {
+        if (std::optional<TBoxAnswer> answer = ShowSystemBox(TBoxButtons::RetryCancel, title, text)) {
             DropFocusChanges();
-            return chosen == Retry;
+            return *answer == TBoxAnswer::Retry;
         }
     }
     WriteToStandardError(title, text);

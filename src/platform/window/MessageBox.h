@@ -9,7 +9,8 @@
 namespace platform {
 
 void SetHeadless(bool headless);
-// True when headless mode was set, or when neither DISPLAY nor WAYLAND_DISPLAY names a display.
+// True when headless mode was set, or when neither DISPLAY nor WAYLAND_DISPLAY names a display (on Windows,
+// which always has a desktop, only when it was set).
 bool Headless();
 
 // A box with one OK button and an error icon.
