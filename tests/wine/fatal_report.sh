@@ -6,6 +6,7 @@ source "$(dirname "$0")/support.bash"
 script='
 function A_Init()
   CreateAppDataFolder("WineFatal", "WineFatal")
+  SetSystemResolution(640, 480)
   note("started")
 end
 function A_Update()

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Settings, profiles and data files: the same script writes the same bytes in both programs, and each program
-# reads what the other wrote.
+# Settings, profiles and data files: the same script writes the same bytes in both programs (the data file in
+# the program folder), and each program reads what the other wrote (the data file from the save folder).
 source "$(dirname "$0")/support.bash"
 
 script='
@@ -10,7 +10,7 @@ function A_Init()
   note("params", table.concat(params, ","))
   note("profile", GetProfileFromCode())
   note("data", DataFromFile("data.txt"))
-  if #params == 0 then
+  if params[1] == 0 then
     SetParamsToCode("Sound=on;Volume=80;Name=Jürgen;")
     SetProfileToCode("Name=Zoë;1Level=3;2Level=7;")
     SetProfileParam("3Stars=5")
@@ -43,7 +43,9 @@ for file in GameParams.txt ZorvData.cfg Profile.txt Profile2.txt Profile3.txt; d
     mv "$windows_save/$file" "$linux_save/$file"
     mv "$WORK/$file" "$windows_save/$file"
 done
-mv "$linux/data.txt" "$WORK/data.txt" && mv "$windows/data.txt" "$linux/data.txt" && mv "$WORK/data.txt" "$windows/data.txt"
+# DataFromFile reads from the save folder.
+cp "$linux/data.txt" "$windows_save/data.txt"
+cp "$windows/data.txt" "$linux_save/data.txt"
 rm "$linux/out.txt" "$windows/out.txt"
 run_game "$linux" --frames 1
 expect_rc 0

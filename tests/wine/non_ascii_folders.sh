@@ -14,6 +14,10 @@ mkdir -p "$WORK/Spiele für Zoë"
 game=$(make_game "Spiele für Zoë/Gärten" <<'LUA'
 function A_Init()
   CreateAppDataFolder("Gärten", "Gärten")
+  if GetParamsFromCode() > 0 then
+    note("params", table.concat({GetParamsFromCode()}, ","))
+    note("profile", GetProfileFromCode())
+  end
   SetParamsToCode("Sound=on;")
   SetProfileToCode("Name=Zoë;")
   note("saved", DataFromFile("data.txt"))
@@ -28,6 +32,15 @@ expect_lines "$game/out.txt" <<<"saved "
 expect_lines "$game/data.txt" <<<"Grüße"
 save="$roaming/Brimvale/Gärten"
 [ -f "$save/GameParams.txt" ] || fail "no GameParams.txt in $save: $(find "$WINEPREFIX/drive_c/users" -name GameParams.txt)"
-expect_contains "$save/ZorvData.cfg" "Name=Zoë"
 ls "$save" | grep -q tmp && fail "a temporary file was left in the save folder"
+# The next run reads them back from there (DataFromFile reads the save folder).
+cp "$game/data.txt" "$save/data.txt"
+rm "$game/out.txt"
+run_windows "$game" --frames 1
+expect_rc 0
+expect_lines "$game/out.txt" <<'OUT'
+params 1,Sound,on
+profile Name!Zoë!
+saved Grüße
+OUT
 echo PASS

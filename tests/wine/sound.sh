@@ -5,10 +5,15 @@ source "$(dirname "$0")/support.bash"
 game=$(make_game sound <<'LUA'
 function A_Init()
   CreateAppDataFolder("WineSound", "WineSound")
+  SetSystemResolution(640, 480)
   InitSound()
   tone = LoadSound("tone.wav")
   note("loaded", tone ~= 0)
   PlaySound(tone, 50)
+end
+-- The disk driver writes at the pace of real time: the run lasts until the tone has played.
+function A_Update(time)
+  if time > 2000 then QuitGame() end
 end
 LUA
 )
@@ -32,16 +37,18 @@ print(round(max(abs(s) for s in samples), 2) if samples else 0, sum(1 for s in s
 PYTHON
 }
 
-SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$WORK/linux.raw" run_game "$game" --fixed-step 20 --frames 60
+SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$WORK/linux.raw" run_game "$game"
 expect_rc 0
 read -r linux_peak linux_loud < <(peaks "$WORK/linux.raw")
 rm "$game/out.txt"
 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$(windows_path "$WORK/windows.raw")" \
-    run_windows "$game" --fixed-step 20 --frames 60
+    run_windows "$game"
 expect_rc 0
 expect_lines "$game/out.txt" <<<"loaded true"
 [ -s "$WORK/windows.raw" ] || fail "the disk driver wrote nothing"
 read -r peak loud < <(peaks "$WORK/windows.raw")
 [ "$peak" = "$linux_peak" ] || fail "the peak is $peak, on Linux $linux_peak"
-[ "$loud" -gt 20000 ] || fail "only $loud loud samples (Linux: $linux_loud)"
+# Half a second of stereo output at 44100 Hz is 44100 samples.
+[ "$linux_loud" -gt 40000 ] || fail "only $linux_loud loud samples on Linux"
+[ "$loud" -gt 40000 ] || fail "only $loud loud samples (Linux: $linux_loud)"
 echo PASS
