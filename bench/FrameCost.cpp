@@ -24,7 +24,7 @@
 #include <unistd.h>
 
 #include "foundation/BrimLogEngine.h"
-#include "platform/Image.h"
+#include "platform/gpu/Image.h"
 #include "render/BrimTextureEngine3D.h"
 #include "scripting/MyLua.h"
 #include "shell/MainForm.h"

@@ -7,7 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include "ScriptBenchGame.h"
-#include "platform/Image.h"
+#include "platform/gpu/Image.h"
 
 namespace {
 

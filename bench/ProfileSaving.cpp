@@ -20,7 +20,7 @@
 #include <unistd.h>
 
 #include "foundation/BrimLogEngine.h"
-#include "platform/FileSystem.h"
+#include "platform/files/FileSystem.h"
 #include "scripting/Lua.h"
 #include "scripting/LuaLib.h"
 #include "shell/MainForm.h"

@@ -1,5 +1,5 @@
 #include "net/BrimUrlConnect.h"
-#include "platform/MainThreadCalls.h"
+#include "platform/system/MainThreadCalls.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,8 +2,8 @@
 // conversion to the output rate and mixing), and the memory one long music stream holds while it plays.
 
 #include "../tests/platform/AudioTestFiles.h"
-#include "platform/Bass.h"
-#include "platform/SoundStream.h"
+#include "platform/sound/Bass.h"
+#include "platform/sound/SoundStream.h"
 
 #include <benchmark/benchmark.h>
 

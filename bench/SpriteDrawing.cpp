@@ -1,5 +1,5 @@
 #include "foundation/BrimLogEngine.h"
-#include "platform/Image.h"
+#include "platform/gpu/Image.h"
 #include "render/BrimTextureEngine3D.h"
 
 #include <SDL.h>

@@ -10,7 +10,7 @@
 
 #include "foundation/EngineSettings.h"
 #include "foundation/TextLines.h"
-#include "platform/FileSystem.h"
+#include "platform/files/FileSystem.h"
 #include "scripting/ScriptBundle.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "Sounds.h"
 #include "Splash.h"
 #include "Textures.h"
-#include "platform/FileSystem.h"
+#include "platform/files/FileSystem.h"
 
 namespace {
 

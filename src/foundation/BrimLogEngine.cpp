@@ -7,8 +7,8 @@
 #include <stdexcept>
 
 #include "foundation/FormatDateTime.h"
-#include "platform/Clock.h"
-#include "platform/FileSystem.h"
+#include "platform/files/FileSystem.h"
+#include "platform/system/Clock.h"
 
 TBrimLogEngine* LogEngine = nullptr;
 
@@ -73,7 +73,7 @@ size_t NameStart(const std::string& fullPath) {
 
 // Writes the bytes to the file, creating it when it is missing; throws when any step fails.
 void WriteToFile(const std::string& path, const std::string& bytes, bool append) {
-    std::FILE* file = std::fopen(platform::ResolvePath(path).c_str(), append ? "ab" : "wb");
+    std::FILE* file = platform::OpenFileStream(path, append ? "ab" : "wb");
     if (!file) throw std::runtime_error("cannot open the log file " + path);
     bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     written = std::fflush(file) == 0 && written;

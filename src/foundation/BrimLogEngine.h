@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "foundation/SysInfo.h"
-#include "platform/LocalTime.h"
+#include "platform/system/LocalTime.h"
 
 // Message types. A file writes a message when its type is not above the file's detalization mode.
 enum : uint8_t { mtMessage = 0, mtError = 1, mtWarning = 2, mtHint = 3 };

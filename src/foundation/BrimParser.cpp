@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "foundation/TextLines.h"
-#include "platform/FileSystem.h"
+#include "platform/files/FileSystem.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/LocalTime.h"
+#include "platform/system/LocalTime.h"
 
 // Date and time text from a pattern: "d", "dd", "ddd", "dddd" (day number, two-digit day, short and long day
 // name), "m", "mm", "mmm", "mmmm" (month number, two digits, short and long month name), "yy", "yyyy", "h",

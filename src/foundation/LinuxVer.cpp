@@ -1,7 +1,7 @@
 #include "foundation/LinuxVer.h"
 
-#include "platform/FileSystem.h"
-#include "platform/SystemQueries.h"
+#include "platform/files/FileSystem.h"
+#include "platform/system/SystemQueries.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "foundation/BrimLogEngine.h"
-#include "platform/FileSystem.h"
-#include "platform/Signals.h"
+#include "platform/files/FileSystem.h"
+#include "platform/system/Signals.h"
 
 namespace {
 

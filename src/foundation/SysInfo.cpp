@@ -2,7 +2,8 @@
 
 #include "foundation/CPUInfo.h"
 #include "foundation/LinuxVer.h"
-#include "platform/SystemQueries.h"
+#include "foundation/WinVer.h"
+#include "platform/system/SystemQueries.h"
 
 #include <exception>
 #include <stdexcept>
@@ -16,7 +17,8 @@ TSysInfoTexts GatherSysInfo(const std::string& programFolder) {
         TSysInfoTexts texts;
         texts.Processor = ProcessorText(CPUName(), CPUFeatures());
         texts.TotalMemory = MegabytesText(platform::TotalPhysicalMemory().value());
-        texts.OS = LinuxOSName();
+        auto windows = platform::WindowsVersion();
+        texts.OS = windows ? WindowsOSName(windows->Record, windows->HotfixQ246009Present) : LinuxOSName();
         if (auto free = platform::TotalFreeDiskBytes(programFolder)) texts.FreeHDSpace = MegabytesText(*free);
         return texts;
     } catch (const std::exception&) {

@@ -1,25 +1,14 @@
 #pragma once
 
-#include <cstdint>
 #include <string>
+
+#include "platform/system/OSVersionRecord.h"
 
 // Naming of a Windows version for the log header, from the version record the system reports.
 
-constexpr uint32_t ExtendedVersionRecordSize = 156;
-constexpr uint32_t PlainVersionRecordSize = 148;
-
-// The fields of the Windows version record that name the system. Size tells which record the system gave:
-// the extended one (with suite mask and product type) or the plain one (those two fields unset).
-struct TOSVersionRecord {
-    uint32_t Size = ExtendedVersionRecordSize;
-    uint32_t MajorVersion = 0;
-    uint32_t MinorVersion = 0;
-    uint32_t BuildNumber = 0;
-    uint32_t PlatformId = 0;
-    std::string ServicePack; // "Service Pack 2", or empty
-    uint16_t SuiteMask = 0;
-    uint8_t ProductType = 0;
-};
+using platform::ExtendedVersionRecordSize;
+using platform::PlainVersionRecordSize;
+using platform::TOSVersionRecord;
 
 // "Microsoft Windows XP Professional Service Pack 2 (Build 2600)" and the like. hotfixQ246009Present tells
 // whether the registry key "SOFTWARE\Microsoft\Windows NT\CurrentVersion\Hotfix\Q246009" opens, which makes

@@ -9,7 +9,7 @@
 #include "foundation/EngineSettings.h"
 #include "foundation/Shutdown.h"
 #include "net/RequestPool.h"
-#include "platform/MainThreadCalls.h"
+#include "platform/system/MainThreadCalls.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/HttpClient.h"
+#include "platform/network/HttpClient.h"
 
 // Web requests on behalf of the scripts: a POST of a scrambled body, or a GET, to the script's server. A
 // background request runs on a thread of a bounded pool and hands its answer to the main thread; the blocking

@@ -1,7 +1,7 @@
 #include "net/OpenAddress.h"
 
 #include "foundation/BrimLogEngine.h"
-#include "platform/OpenUrl.h"
+#include "platform/network/OpenUrl.h"
 
 void OpenAddress(const std::string& target) {
     switch (platform::OpenWithDesktop(target)) {

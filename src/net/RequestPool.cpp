@@ -3,7 +3,7 @@
 #include <system_error>
 #include <thread>
 
-#include "platform/ThreadPriority.h"
+#include "platform/system/ThreadPriority.h"
 
 TRequestPool::TRequestPool(size_t maxThreads) : FMaxThreads(maxThreads) {}
 

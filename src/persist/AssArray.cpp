@@ -2,7 +2,7 @@
 
 #include "foundation/TextLines.h"
 #include "persist/CUnit.h"
-#include "platform/FileSystem.h"
+#include "platform/files/FileSystem.h"
 
 #include <algorithm>
 #include <stdexcept>

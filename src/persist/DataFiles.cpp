@@ -1,7 +1,7 @@
 #include "persist/DataFiles.h"
 
 #include "foundation/TextLines.h"
-#include "platform/FileSystem.h"
+#include "platform/files/FileSystem.h"
 
 #include <stdexcept>
 

@@ -2,7 +2,7 @@
 #include "persist/Digest.h"
 #include "persist/StringCrypt.h"
 #include "persist/Utf16Codes.h"
-#include "platform/MachineIdentity.h"
+#include "platform/system/MachineIdentity.h"
 #include "scripting/ScriptArgs.h"
 #include "shell/MainForm.h"
 

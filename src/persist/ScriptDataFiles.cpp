@@ -3,7 +3,7 @@
 #include <string>
 
 #include "persist/DataFiles.h"
-#include "platform/FileSystem.h"
+#include "platform/files/FileSystem.h"
 #include "scripting/ScriptArgs.h"
 #include "shell/MainForm.h"
 

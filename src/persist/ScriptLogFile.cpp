@@ -1,4 +1,4 @@
-#include "platform/FileSystem.h"
+#include "platform/files/FileSystem.h"
 #include "scripting/ScriptArgs.h"
 #include "shell/MainForm.h"
 
@@ -23,7 +23,7 @@ int TMainForm::WriteToLogFile(lua_State* L) {
     if (!platform::FileExists(ScriptLogFile))
         throw std::system_error(std::make_error_code(std::errc::no_such_file_or_directory),
                                 "Cannot append to \"" + ScriptLogFile + "\"");
-    std::FILE* file = std::fopen(platform::ResolvePath(ScriptLogFile).c_str(), "ab");
+    std::FILE* file = platform::OpenFileStream(ScriptLogFile, "ab");
     if (!file)
         throw std::system_error(errno, std::generic_category(), "Cannot append to \"" + ScriptLogFile + "\"");
     text += "\r\n";

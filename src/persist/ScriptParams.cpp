@@ -2,7 +2,7 @@
 #include "foundation/SFunctions.h"
 #include "foundation/TextConversions.h"
 #include "persist/ParamTexts.h"
-#include "platform/FileSystem.h"
+#include "platform/files/FileSystem.h"
 #include "scripting/ScriptArgs.h"
 #include "shell/D3DApp.h"
 #include "shell/MainForm.h"

@@ -10,9 +10,9 @@
 
 #include "foundation/BrimHash.h"
 #include "foundation/SFunctions.h"
-#include "platform/DisplayModes.h"
-#include "platform/FileStamp.h"
-#include "platform/GpuDevice.h"
+#include "platform/files/FileStamp.h"
+#include "platform/gpu/GpuDevice.h"
+#include "platform/window/DisplayModes.h"
 #include "render/DeviceFont.h"
 #include "render/LineCache.h"
 #include "render/PictureQueries.h"

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "platform/GpuDevice.h"
-#include "platform/SystemFont.h"
+#include "platform/gpu/GpuDevice.h"
+#include "platform/gpu/SystemFont.h"
 
 // The device font: plain system text drawn at back-buffer pixels, outside the groups, the clip rectangles and
 // the projection of the game's view.

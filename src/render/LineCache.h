@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/GpuDevice.h"
+#include "platform/gpu/GpuDevice.h"
 
 // One cached line (2 vertices) or filled rectangle (4 vertices).
 struct TLine {

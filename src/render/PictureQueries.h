@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "foundation/SFunctions.h"
-#include "platform/GpuDevice.h"
+#include "platform/gpu/GpuDevice.h"
 
 // The pure steps of the scripts' hit tests.
 

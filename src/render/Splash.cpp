@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "platform/FileSystem.h"
+#include "platform/files/FileSystem.h"
 #include "render/BrimTextureEngine3D.h"
 #include "render/SplashMask.h"
 #include "scripting/ScriptArgs.h"

@@ -4,9 +4,9 @@
 
 #include "foundation/AuthorWarnings.h"
 #include "foundation/BrimLogEngine.h"
-#include "platform/FileSystem.h"
-#include "platform/Image.h"
-#include "platform/ImageHeader.h"
+#include "platform/files/FileSystem.h"
+#include "platform/gpu/Image.h"
+#include "platform/gpu/ImageHeader.h"
 
 std::string TBrimSurfaceEngine3D::TexturePath(std::string_view fileName) const {
     return DataPath + "Textures\\" + std::string(fileName);

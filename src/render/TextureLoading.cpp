@@ -8,7 +8,7 @@
 #include "foundation/AuthorWarnings.h"
 #include "foundation/BrimLogEngine.h"
 #include "foundation/TextConversions.h"
-#include "platform/FileSystem.h"
+#include "platform/files/FileSystem.h"
 
 std::function<void()> LoadingFrameStep;
 

@@ -1,11 +1,11 @@
 #include "scripting/LuaLib.h"
 
-#include "platform/FileSystem.h"
-#include "platform/SharedLibrary.h"
+#include "platform/files/FileSystem.h"
+#include "platform/system/SharedLibrary.h"
 #include "scripting/ScriptError.h"
 
 TScriptRuntimeEntries LuaApi;
-std::string ScriptRuntimeFileName = "liblua5.1.so.0";
+std::string ScriptRuntimeFileName = platform::DefaultScriptRuntimeName;
 
 namespace {
 
@@ -14,7 +14,7 @@ std::string LoadError;
 
 // A bare name found in the current folder is opened as a path there; the loader itself never looks there.
 std::string LibraryPath(const std::string& name) {
-    if (name.find('/') != std::string::npos || !platform::FileExists(name)) return name;
+    if (name.find_first_of("/\\") != std::string::npos || !platform::FileExists(name)) return name;
     return "./" + platform::ResolvePath(name);
 }
 

@@ -11,8 +11,8 @@
 #include "foundation/Shutdown.h"
 #include "foundation/TextConversions.h"
 #include "foundation/TextLines.h"
-#include "platform/Bass.h"
-#include "platform/FileSystem.h"
+#include "platform/files/FileSystem.h"
+#include "platform/sound/Bass.h"
 #include "render/TextureLoading.h"
 #include "render/TexturesSection.h"
 #include "scripting/ScriptArgs.h"
@@ -94,7 +94,7 @@ std::unique_ptr<TMyLua> TMainForm::NewScriptHost() {
     std::filesystem::path earlier = std::filesystem::current_path();
     platform::SetCurrentFolder(AppDir);
     auto host = std::make_unique<TMyLua>(false);
-    platform::SetCurrentFolder(earlier.string());
+    platform::SetCurrentFolder(platform::Utf8FromPath(earlier));
     host->PublishObjectMethods(*this);
     return host;
 }

@@ -4,7 +4,7 @@
 #include "foundation/BrimLogEngine.h"
 #include "foundation/Shutdown.h"
 #include "persist/Utf16Codes.h"
-#include "platform/MessageBox.h"
+#include "platform/window/MessageBox.h"
 #include "scripting/ScriptArgs.h"
 #include "shell/MainForm.h"
 

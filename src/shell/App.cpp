@@ -1,8 +1,8 @@
 #include "shell/App.h"
 
 #include "foundation/Random.h"
-#include "platform/KeyCodes.h"
-#include "platform/Pointer.h"
+#include "platform/window/KeyCodes.h"
+#include "platform/window/Pointer.h"
 #include "shell/MainForm.h"
 #include "shell/Screenshot.h"
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/Pointer.h"
+#include "platform/window/Pointer.h"
 
 // The pointer shape a script names with SetCursor; names are compared exactly, and any other name is the
 // normal arrow.

@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "foundation/BrimLogEngine.h"
-#include "platform/Bass.h"
-#include "platform/DisplayModes.h"
-#include "platform/FileSystem.h"
-#include "platform/MainThreadCalls.h"
-#include "platform/Pointer.h"
+#include "platform/files/FileSystem.h"
+#include "platform/sound/Bass.h"
+#include "platform/system/MainThreadCalls.h"
+#include "platform/window/DisplayModes.h"
+#include "platform/window/Pointer.h"
 #include "render/BrimTextureEngine3D.h"
 #include "render/TextureLoading.h"
 #include "shell/GameClock.h"

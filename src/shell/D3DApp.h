@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/GameWindow.h"
-#include "platform/InputReplay.h"
-#include "platform/WindowEvents.h"
+#include "platform/window/GameWindow.h"
+#include "platform/window/InputReplay.h"
+#include "platform/window/WindowEvents.h"
 #include "shell/ScriptWatch.h"
 
 class TMainForm;

@@ -9,8 +9,8 @@
 
 #include "foundation/BrimLogEngine.h"
 #include "foundation/Shutdown.h"
-#include "platform/FileSystem.h"
-#include "platform/MessageBox.h"
+#include "platform/files/FileSystem.h"
+#include "platform/window/MessageBox.h"
 #include "shell/D3DApp.h"
 #include "shell/MainForm.h"
 

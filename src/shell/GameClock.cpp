@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "platform/Clock.h"
+#include "platform/system/Clock.h"
 
 uint32_t GameStartTick = 0;
 uint32_t LoadingStartTick = 0;

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/LocalTime.h"
+#include "platform/system/LocalTime.h"
 
 // The game clock: milliseconds since the game started with pauses and loading phases left out, and the clock
 // value that accompanies it. All arithmetic is modulo 2^32.

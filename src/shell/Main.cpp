@@ -9,10 +9,11 @@
 #include "foundation/BrimLogEngine.h"
 #include "foundation/EngineSettings.h"
 #include "foundation/Shutdown.h"
-#include "platform/FileSystem.h"
-#include "platform/GameWindow.h"
-#include "platform/InputReplay.h"
-#include "platform/MessageBox.h"
+#include "platform/files/FileSystem.h"
+#include "platform/system/ProgramArguments.h"
+#include "platform/window/GameWindow.h"
+#include "platform/window/InputReplay.h"
+#include "platform/window/MessageBox.h"
 #include "scripting/LuaLib.h"
 #include "shell/App.h"
 #include "shell/CommandLine.h"
@@ -30,7 +31,8 @@ namespace {
 // Paths given on the command line are taken relative to the folder the program was started from; a bare
 // runtime name stays a library name for the system's search.
 std::string FromStartFolder(const std::string& path) {
-    return path.empty() ? path : std::filesystem::absolute(path).string();
+    return path.empty() ? path
+                        : platform::Utf8FromPath(std::filesystem::absolute(platform::PathFromUtf8(path)));
 }
 
 [[noreturn]] void WriteStarterGameAndExit(const std::string& folder) {
@@ -47,7 +49,7 @@ std::string FromStartFolder(const std::string& path) {
 
 THostOptions HostOptionsOrExit(int argc, char** argv) {
     try {
-        THostOptions options = ReadHostOptions(std::vector<std::string>(argv + 1, argv + argc));
+        THostOptions options = ReadHostOptions(platform::ProgramArguments(argc, argv));
         if (options.Version) {
             std::printf("brim %s\n", BRIM_VERSION);
             std::exit(0);
@@ -57,14 +59,15 @@ THostOptions HostOptionsOrExit(int argc, char** argv) {
             std::exit(0);
         }
         if (!options.NewGameFolder.empty()) WriteStarterGameAndExit(options.NewGameFolder);
-        if (options.LuaRuntime.find('/') != std::string::npos)
+        if (options.LuaRuntime.find_first_of("/\\") != std::string::npos)
             options.LuaRuntime = FromStartFolder(options.LuaRuntime);
         options.ScreenshotFile = FromStartFolder(options.ScreenshotFile);
         options.InputFile = FromStartFolder(options.InputFile);
         if (!options.GameFolder.empty() && !platform::DirectoryExists(options.GameFolder))
             throw EHostOptionError("--game " + options.GameFolder + ": no such folder");
         if (!options.ScreenshotFile.empty()) {
-            std::string folder = std::filesystem::path(options.ScreenshotFile).parent_path().string();
+            std::string folder =
+                platform::Utf8FromPath(platform::PathFromUtf8(options.ScreenshotFile).parent_path());
             if (!platform::DirectoryExists(folder))
                 throw EHostOptionError("--screenshot " + options.ScreenshotFile + ": the folder " + folder +
                                        " does not exist");

@@ -8,8 +8,8 @@
 
 #include "foundation/SFunctions.h"
 #include "persist/AssArray.h"
-#include "platform/GameWindow.h"
-#include "platform/WindowEvents.h"
+#include "platform/window/GameWindow.h"
+#include "platform/window/WindowEvents.h"
 #include "render/BrimTextureEngine3D.h"
 #include "render/DeviceFont.h"
 #include "render/TexSurface.h"

@@ -3,8 +3,8 @@
 
 #include "foundation/BrimLogEngine.h"
 #include "foundation/Shutdown.h"
-#include "platform/GameWindow.h"
-#include "platform/MessageBox.h"
+#include "platform/window/GameWindow.h"
+#include "platform/window/MessageBox.h"
 #include "render/BrimTextureEngine3D.h"
 #include "render/TextureLoading.h"
 #include "scripting/ScriptArgs.h"

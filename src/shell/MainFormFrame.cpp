@@ -1,8 +1,8 @@
 #include <algorithm>
 
-#include "platform/DisplayModes.h"
-#include "platform/GameWindow.h"
-#include "platform/Pointer.h"
+#include "platform/window/DisplayModes.h"
+#include "platform/window/GameWindow.h"
+#include "platform/window/Pointer.h"
 #include "render/BrimTextureEngine3D.h"
 #include "render/GroupState.h"
 #include "scripting/ScriptArgs.h"

@@ -4,9 +4,9 @@
 
 #include "foundation/BrimLogEngine.h"
 #include "foundation/Shutdown.h"
-#include "platform/FileSystem.h"
-#include "platform/GpuDevice.h"
-#include "platform/Image.h"
+#include "platform/files/FileSystem.h"
+#include "platform/gpu/GpuDevice.h"
+#include "platform/gpu/Image.h"
 #include "shell/MainForm.h"
 
 namespace {

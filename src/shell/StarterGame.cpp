@@ -7,8 +7,8 @@
 #include <numbers>
 #include <system_error>
 
-#include "platform/FileSystem.h"
-#include "platform/Image.h"
+#include "platform/files/FileSystem.h"
+#include "platform/gpu/Image.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "foundation/AuthorWarnings.h"
 #include "foundation/BrimLogEngine.h"
 #include "foundation/TextConversions.h"
-#include "platform/Bass.h"
-#include "platform/FileSystem.h"
+#include "platform/files/FileSystem.h"
+#include "platform/sound/Bass.h"
 #include "scripting/ScriptArgs.h"
 #include "shell/MainForm.h"
 

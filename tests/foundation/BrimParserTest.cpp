@@ -1,7 +1,7 @@
 #include "foundation/BrimParser.h"
 
 #include "foundation/Random.h"
-#include "platform/FileSystem.h"
+#include "platform/files/FileSystem.h"
 
 #include <gtest/gtest.h>
 

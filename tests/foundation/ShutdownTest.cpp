@@ -1,8 +1,8 @@
 #include "foundation/Shutdown.h"
 
 #include "foundation/BrimLogEngine.h"
-#include "platform/DiskWriter.h"
-#include "platform/FileSystem.h"
+#include "platform/files/DiskWriterPosix.h"
+#include "platform/files/FileSystem.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The image loading path of textures: the header check, the decoder and the power-of-two scaling. The first
 // byte chooses the file name, which marks a TGA; the rest is the file.
-#include "platform/Image.h"
-#include "platform/ImageHeader.h"
+#include "platform/gpu/Image.h"
+#include "platform/gpu/ImageHeader.h"
 
 #include <cstddef>
 #include <cstdint>

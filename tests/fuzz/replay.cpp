@@ -1,5 +1,5 @@
 // The replay file of recorded input (--input).
-#include "platform/InputReplay.h"
+#include "platform/window/InputReplay.h"
 
 #include <cstddef>
 #include <cstdint>

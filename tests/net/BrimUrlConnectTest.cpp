@@ -15,7 +15,7 @@
 #include "LocalServer.h"
 #include "WaitForRequests.h"
 #include "net/BrimUrlConnect.h"
-#include "platform/MainThreadCalls.h"
+#include "platform/system/MainThreadCalls.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "net/BrimUrlConnect.h"
-#include "platform/MainThreadCalls.h"
+#include "platform/system/MainThreadCalls.h"
 
 // Runs completions, as the frame loop does between frames, until no request is left.
 inline void WaitForAll() {

@@ -3,7 +3,7 @@
 #include "PersistTestFolder.h"
 #include "WriteFailures.h"
 #include "persist/CUnit.h"
-#include "platform/FileSystem.h"
+#include "platform/files/FileSystem.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "ScriptFormTest.h"
 #include "WriteFailures.h"
-#include "platform/GameWindow.h"
+#include "platform/window/GameWindow.h"
 #include "render/GroupState.h"
 #include "shell/GameClock.h"
 

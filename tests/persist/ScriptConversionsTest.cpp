@@ -1,7 +1,7 @@
 #include "ScriptFormTest.h"
 #include "foundation/TextConversions.h"
 #include "persist/Digest.h"
-#include "platform/MachineIdentity.h"
+#include "platform/system/MachineIdentity.h"
 
 #include <gtest/gtest.h>
 

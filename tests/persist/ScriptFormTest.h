@@ -10,7 +10,7 @@
 
 #include "../scripting/ScriptTestSupport.h"
 #include "persist/CUnit.h"
-#include "platform/FileSystem.h"
+#include "platform/files/FileSystem.h"
 #include "scripting/Lua.h"
 #include "shell/MainForm.h"
 

@@ -1,4 +1,4 @@
-#include "platform/Bass.h"
+#include "platform/sound/Bass.h"
 
 #include "AudioTestFiles.h"
 

@@ -1,7 +1,7 @@
-#include "platform/FileSystem.h"
+#include "platform/files/FileSystem.h"
 
 #include "../persist/WriteFailures.h"
-#include "platform/DiskWriter.h"
+#include "platform/files/DiskWriterPosix.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "platform/GpuDevice.h"
+#include "platform/gpu/GpuDevice.h"
 
 #include "OffscreenWindow.h"
-#include "platform/FileSystem.h"
-#include "platform/Image.h"
+#include "platform/files/FileSystem.h"
+#include "platform/gpu/Image.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "platform/Image.h"
+#include "platform/gpu/Image.h"
 
-#include "platform/FileSystem.h"
-#include "platform/ImageHeader.h"
+#include "platform/files/FileSystem.h"
+#include "platform/gpu/ImageHeader.h"
 
 #include "HostileImages.h"
 

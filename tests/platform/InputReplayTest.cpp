@@ -1,4 +1,4 @@
-#include "platform/InputReplay.h"
+#include "platform/window/InputReplay.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/KeyCodes.h"
+#include "platform/window/KeyCodes.h"
 
 #include <gtest/gtest.h>
 

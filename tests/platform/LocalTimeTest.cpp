@@ -1,4 +1,4 @@
-#include "platform/LocalTime.h"
+#include "platform/system/LocalTime.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +42,19 @@ TEST(LocalTime, TimeSeparatorComesFromTheTimeFormat) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(platform::TimeSeparatorOf(c.format), c.separator) << c.format;
+}
+
+TEST(LocalTime, TimeSeparatorComesFromTheWindowsTimePicture) {
+    struct Case {
+        const char* picture;
+        char separator;
+    };
+    const Case cases[] = {
+        {"HH:mm:ss", ':'}, {"H.mm.ss", '.'}, {"tt h:mm:ss", ':'}, {"hh,mm", ','},
+        {"HHmm", ':'},     {"H'h'mm", ':'},  {"", ':'},           {"mm:ss", ':'},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::TimeSeparatorOfPicture(c.picture), c.separator) << c.picture;
 }
 
 TEST(LocalTime, TheCLocaleGivesEnglishNames) {

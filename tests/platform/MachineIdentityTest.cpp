@@ -1,4 +1,4 @@
-#include "platform/MachineIdentity.h"
+#include "platform/system/MachineIdentity.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/MainThreadCalls.h"
+#include "platform/system/MainThreadCalls.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/OpenUrl.h"
+#include "platform/network/OpenUrl.h"
 
 #include <gtest/gtest.h>
 

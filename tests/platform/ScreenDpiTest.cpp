@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/GameWindow.h"
+#include "platform/window/GameWindow.h"
 
 namespace {
 

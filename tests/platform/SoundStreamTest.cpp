@@ -1,4 +1,4 @@
-#include "platform/SoundStream.h"
+#include "platform/sound/SoundStream.h"
 
 #include "AudioTestFiles.h"
 

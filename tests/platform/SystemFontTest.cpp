@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/SystemFont.h"
+#include "platform/gpu/SystemFont.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/Taskbar.h"
+#include "platform/window/Taskbar.h"
 
 #include "OffscreenWindow.h"
 

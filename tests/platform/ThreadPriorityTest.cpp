@@ -5,7 +5,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include "platform/ThreadPriority.h"
+#include "platform/system/ThreadPriority.h"
 
 TEST(ThreadPriorityTest, LowersOnlyTheCallingThreadByOneStep) {
     int before = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()));

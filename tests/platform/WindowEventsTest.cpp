@@ -1,4 +1,4 @@
-#include "platform/WindowEvents.h"
+#include "platform/window/WindowEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 
 #include <thread>
 
-#include "platform/GameWindow.h"
-#include "platform/Pointer.h"
+#include "platform/window/GameWindow.h"
+#include "platform/window/Pointer.h"
 
 namespace {
 

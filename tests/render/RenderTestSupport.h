@@ -10,8 +10,8 @@
 #include "../platform/OffscreenWindow.h"
 #include "../scripting/ScriptTestSupport.h"
 #include "foundation/BrimLogEngine.h"
-#include "platform/FileSystem.h"
-#include "platform/Image.h"
+#include "platform/files/FileSystem.h"
+#include "platform/gpu/Image.h"
 #include "render/BrimTextureEngine3D.h"
 #include "render/GroupsAndClips.h"
 

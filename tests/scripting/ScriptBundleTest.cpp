@@ -7,7 +7,7 @@
 
 #include "ScriptTestSupport.h"
 #include "foundation/TextConversions.h"
-#include "platform/MessageBox.h"
+#include "platform/window/MessageBox.h"
 #include "scripting/ScriptBundle.h"
 #include "scripting/ScriptError.h"
 #include "shell/MainForm.h"

@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include "foundation/BrimLogEngine.h"
-#include "platform/GameWindow.h"
-#include "platform/Pointer.h"
+#include "platform/window/GameWindow.h"
+#include "platform/window/Pointer.h"
 #include "scripting/LuaLib.h"
 #include "shell/App.h"
 #include "shell/GameClock.h"

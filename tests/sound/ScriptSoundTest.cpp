@@ -12,7 +12,7 @@
 
 #include "foundation/BrimLogEngine.h"
 #include "foundation/TextConversions.h"
-#include "platform/Bass.h"
+#include "platform/sound/Bass.h"
 #include "scripting/LuaLib.h"
 #include "scripting/MyLua.h"
 #include "shell/MainForm.h"

@@ -1,0 +1,12 @@
+#include "platform/system/Clock.h"
+
+#include <chrono>
+
+namespace platform {
+
+uint32_t GetTickCount() {
+    auto now = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+}
+
+} // namespace platform
