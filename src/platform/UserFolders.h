@@ -9,6 +9,10 @@ namespace platform {
 // characters), else $XDG_DATA_HOME, else ~/.local/share; the empty text when none of them is known.
 std::string AppDataFolder();
 
+// Sets the variable APPDATA to AppDataFolder() when it is not set, so that a script written for Windows that
+// builds its paths on os.getenv("APPDATA"), the save folder and DataToFile all name the same folder.
+void ProvideAppDataVariable();
+
 // The user's documents folder: $XDG_DOCUMENTS_DIR, else what "xdg-user-dir DOCUMENTS" prints, else
 // ~/Documents; no trailing separator.
 std::string DocumentsFolder();

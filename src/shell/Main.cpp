@@ -13,6 +13,8 @@
 #include "platform/GameWindow.h"
 #include "platform/InputReplay.h"
 #include "platform/MessageBox.h"
+#include "platform/OpenFileLimit.h"
+#include "platform/UserFolders.h"
 #include "scripting/LuaLib.h"
 #include "shell/App.h"
 #include "shell/CommandLine.h"
@@ -124,6 +126,8 @@ int main(int argc, char** argv) {
     THostOptions options = HostOptionsOrExit(argc, argv);
     std::vector<platform::ReplayEvent> replay = ReplayOrExit(options.InputFile);
     platform::SetHeadless(options.Headless);
+    platform::ProvideAppDataVariable();
+    platform::RaiseOpenFileLimit();
     platform::SetProgramFolder(options.GameFolder.empty() ? platform::FolderOfExecutable(argv[0])
                                                           : FromStartFolder(options.GameFolder));
     try {
