@@ -154,7 +154,8 @@ uint8_t WithGroupAlpha(double alpha) {
 } // namespace
 
 int TMainForm::DrawPicture(lua_State* L) {
-    if (FpsMaxStart == 0) {
+    if (!TitleTimeRecorded) {
+        TitleTimeRecorded = true;
         FpsMaxStart = uint32_t(ReadGameTime());
         LogEngine->LogHint("ShowTitleTime start");
     }

@@ -146,6 +146,20 @@ TEST_P(ScriptDrawingTest, TheFirstPictureStartsTheTitleTime) {
     EXPECT_EQ(log.find("ShowTitleTime start", first + 1), std::string::npos);
 }
 
+TEST_P(ScriptDrawingTest, TheTitleTimeStartsOnceAlsoAtGameTimeZero) {
+    const size_t offset = LogSize();
+    Run("DrawPicture('src', 'pic.png')");
+    // The first picture of a run whose game time stood at 0 (a fixed step's first frames) leaves that time.
+    form.FpsMaxStart = 0;
+    // Another line between the two, so that a second start would not be folded into the first as a repeat.
+    LogEngine->LogHint("between the pictures");
+    Run("DrawPicture('src', 'pic.png')");
+    const std::string log = LogSince(offset);
+    const size_t first = log.find("ShowTitleTime start");
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_EQ(log.find("ShowTitleTime start", first + 1), std::string::npos);
+}
+
 TEST_P(ScriptDrawingTest, ASplashFillsTheWindowAndClosesEveryGroup) {
     ASSERT_TRUE(platform::SavePng(SolidImage(64, 32, {0, 255, 0, 255}), (root / "Splash/back.png").string()));
     Engine().CreateSufaceFromTexture("back.png", "back.png", false, FormatKeep, false, true, {0, 0, 0, 0});
