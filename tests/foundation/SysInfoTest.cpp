@@ -102,7 +102,7 @@ TEST(SysInfo, GathersThisMachinesTexts) {
 
     std::string release = FirstLineStartingWith("/proc/sys/kernel/osrelease", "");
     ASSERT_FALSE(release.empty());
-    EXPECT_TRUE(texts.OS.ends_with(" (Build " + release + ")")) << texts.OS;
+    EXPECT_TRUE(texts.OS.ends_with(" (Build " + std::to_string(KernelBuildNumber(release)) + ")")) << texts.OS;
     std::ifstream osReleaseFile("/etc/os-release");
     if (osReleaseFile) {
         std::string osRelease((std::istreambuf_iterator<char>(osReleaseFile)),
