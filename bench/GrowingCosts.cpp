@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "ScriptBenchGame.h"
-#include "platform/Image.h"
+#include "platform/gpu/Image.h"
 #include "render/GroupState.h"
 #include "render/TextureLoading.h"
 

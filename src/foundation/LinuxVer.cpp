@@ -1,5 +1,7 @@
 #include "foundation/LinuxVer.h"
 
+#include <charconv>
+
 #include "platform/files/FileSystem.h"
 #include "platform/system/SystemQueries.h"
 
@@ -55,10 +57,24 @@ std::optional<std::string> OSReleasePrettyName(std::string_view osRelease) {
     return std::nullopt;
 }
 
+uint64_t KernelBuildNumber(std::string_view kernelRelease) {
+    uint64_t parts[3] = {0, 0, 0};
+    std::size_t at = 0;
+    for (uint64_t& part : parts) {
+        const char* begin = kernelRelease.data() + at;
+        const char* end = kernelRelease.data() + kernelRelease.size();
+        auto [next, error] = std::from_chars(begin, end, part);
+        if (error != std::errc() || next == end || *next != '.') break;
+        at = static_cast<std::size_t>(next - kernelRelease.data()) + 1;
+    }
+    return parts[0] * 10000 + parts[1] * 100 + parts[2];
+}
+
 std::string LinuxOSText(const std::optional<std::string>& osRelease, std::string_view systemName,
                         std::string_view kernelRelease) {
     std::optional<std::string> name = osRelease ? OSReleasePrettyName(*osRelease) : std::nullopt;
-    return name.value_or(std::string(systemName)) + " (Build " + std::string(kernelRelease) + ")";
+    return name.value_or(std::string(systemName)) + " (Build " + std::to_string(KernelBuildNumber(kernelRelease)) +
+           ")";
 }
 
 std::string LinuxOSName() {

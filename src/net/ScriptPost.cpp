@@ -35,7 +35,14 @@ int TMainForm::PostUrl(lua_State* L) {
     TBlockingAnswer answer = BlockingPost(host, path, bodyLines);
     if (!answer.ErrorText.empty()) {
         LogEngine->LogError(answer.ErrorText);
-        ScriptHost->RaiseCallback(errorFunction.c_str(), TCallbackFailure::Fatal, answer.ErrorText);
+        if (ScriptHost->HasFunction(errorFunction.c_str())) {
+            ScriptHost->RaiseCallback(errorFunction.c_str(), TCallbackFailure::Fatal, answer.ErrorText);
+            return 0;
+        }
+        // Games written before the blocking form had an error function take a failure as an empty answer.
+        LogEngine->LogWarning("TMainForm.PostUrl: no error function \"" + errorFunction +
+                              "\"; the success function gets an empty answer");
+        ScriptHost->RaiseCallback(successFunction.c_str(), TCallbackFailure::Fatal, std::string());
         return 0;
     }
     ScriptHost->RaiseCallback(successFunction.c_str(), TCallbackFailure::Fatal,

@@ -54,7 +54,9 @@ struct TKeyName {
 // are told by their first eight letters here and by their last two below.
 constexpr TKeyName OneLetter[] = {{NameWord("x"), TPictureKey::X}, {NameWord("y"), TPictureKey::Y}};
 constexpr TKeyName ThreeLetters[] = {{NameWord("src"), TPictureKey::Src}};
-constexpr TKeyName FourLetters[] = {{NameWord("rect"), TPictureKey::Rect}};
+constexpr TKeyName FourLetters[] = {{NameWord("rect"), TPictureKey::Rect},
+                                   {NameWord("dest"), TPictureKey::Dest},
+                                   {NameWord("bump"), TPictureKey::Bump}};
 constexpr TKeyName FiveLetters[] = {{NameWord("alpha"), TPictureKey::Alpha},
                                     {NameWord("color"), TPictureKey::Color},
                                     {NameWord("angle"), TPictureKey::Angle}};

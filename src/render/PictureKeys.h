@@ -19,6 +19,8 @@ enum class TPictureKey {
     Filter,
     Rect,
     Splash,
+    Dest,
+    Bump,
     Other,
 };
 

@@ -122,6 +122,11 @@ TPictureOptions ReadPictureOptions(lua_State* L) {
         case TPictureKey::Splash:
             o.Splash = script::ArgBoolean(L, v);
             break;
+        case TPictureKey::Dest:
+        case TPictureKey::Bump:
+            // The drawing target and a bump map: games pass them, and the one screen target leaves nothing
+            // for them to choose.
+            break;
         case TPictureKey::Other:
             WarnUnknownKey(L, p);
             break;
@@ -149,7 +154,8 @@ uint8_t WithGroupAlpha(double alpha) {
 } // namespace
 
 int TMainForm::DrawPicture(lua_State* L) {
-    if (FpsMaxStart == 0) {
+    if (!TitleTimeRecorded) {
+        TitleTimeRecorded = true;
         FpsMaxStart = uint32_t(ReadGameTime());
         LogEngine->LogHint("ShowTitleTime start");
     }

@@ -19,11 +19,8 @@ int TMainForm::LoadSplash(lua_State* L) {
     const std::string mask =
         SplashFileMask(engine.FullScreen, engine.FullScreenSize.Width, engine.FullScreenSize.Height,
                        engine.WSize.Width, engine.WSize.Height);
-    // In name order, so every run loads the same pictures in the same order.
-    std::vector<std::string> entries = platform::ListFolder(folder);
-    std::sort(entries.begin(), entries.end());
     int pushed = 0;
-    for (const std::string& name : entries) {
+    for (const std::string& name : platform::ListFolder(folder)) {
         if (!MatchesFileMask(name, mask) || !IsSplashPictureName(name)) continue;
         if (platform::DirectoryExists(folder + "\\" + name)) continue;
         if (!LuaApi.lua_checkstack(L, 1)) break;

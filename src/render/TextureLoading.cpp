@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <unordered_set>
+#include <limits>
 
 #include "foundation/AuthorWarnings.h"
 #include "foundation/BrimLogEngine.h"
@@ -32,6 +33,46 @@ bool Contains(const std::vector<std::string>& items, const std::string& item) {
 
 int32_t Percentage(size_t done, size_t count) {
     return int32_t(std::nearbyint(double(done) * 100.0 / double(count)));
+}
+
+// A picture to create from its atlas, as a Textures line or a LoadPictures item describes it.
+struct TPictureRequest {
+    const char* Function;
+    const std::string& Name;
+    const std::string& TextureFile;
+    bool FreeFileBytes;
+    int32_t Format;
+    bool Rotated;
+    int64_t X, Y, Width, Height;
+};
+
+bool FitsIn32Bits(int64_t value) {
+    return value >= std::numeric_limits<int32_t>::min() && value <= std::numeric_limits<int32_t>::max();
+}
+
+// Creates the picture when its rectangle fits its atlas. The edges are computed in 64 bits; a rectangle whose
+// edges 32 bits cannot hold, or that leaves the loaded atlas, is refused with a warning, as a bad line.
+void CreatePicture(TBrimSurfaceEngine3D& engine, const TPictureRequest& r) {
+    if (engine.FindSurface(r.Name) >= 0) return;
+    const int64_t right = r.X + r.Width, bottom = r.Y + r.Height;
+    bool fits = FitsIn32Bits(right) && FitsIn32Bits(bottom);
+    if (fits) {
+        engine.CreateSufaceFromTexture(r.Name, r.TextureFile, r.FreeFileBytes, r.Format, r.Rotated, true,
+                                       {int32_t(r.X), int32_t(r.Y), int32_t(right), int32_t(bottom)});
+        const int32_t t = engine.FindTexture(r.TextureFile);
+        const TTexture* texture = t >= 0 ? &engine.Textures[size_t(t)] : nullptr;
+        if (texture && texture->Loaded && !texture->FromSplash && texture->Width > 0 && texture->Height > 0)
+            fits = std::min(r.X, right) >= 0 && std::min(r.Y, bottom) >= 0 &&
+                   std::max(r.X, right) <= texture->Width && std::max(r.Y, bottom) <= texture->Height;
+        if (!fits) engine.DeleteSurface(r.Name);
+    }
+    if (fits) return;
+    const std::string text = std::string(r.Function) + ": the picture \"" + r.Name + "\" (x " +
+                             std::to_string(r.X) + ", y " + std::to_string(r.Y) + ", width " +
+                             std::to_string(r.Width) + ", height " + std::to_string(r.Height) +
+                             ") does not fit its atlas \"" + r.TextureFile + "\"; it is not loaded";
+    LogEngine->LogWarning(text);
+    AuthorWarnings.Warn(text);
 }
 
 } // namespace
@@ -81,10 +122,9 @@ void LoadTextures(TBrimSurfaceEngine3D& engine, TPictureList& pictures, std::str
         const tTexSurface& picture = pictures[i];
         if (!Contains(textures, picture.Texture)) continue;
         bool free = choices.FreeFileBytes.value_or(picture.FreeFileBytes);
-        engine.CreateSufaceFromTexture(
-            picture.Name, TextureFileOf(picture.Name, picture.Texture), free,
-            choices.Compress ? FormatA4R4G4B4 : FormatKeep, picture.Rotate, true,
-            {picture.PosX, picture.PosY, picture.PosX + picture.Width, picture.PosY + picture.Height});
+        CreatePicture(engine, {"LoadTextures", picture.Name, TextureFileOf(picture.Name, picture.Texture), free,
+                               choices.Compress ? FormatA4R4G4B4 : FormatKeep, picture.Rotate, picture.PosX,
+                               picture.PosY, picture.Width, picture.Height});
         pictures.SetLoaded(i, true);
     }
     state.LoadingMode = false;
@@ -176,9 +216,8 @@ void LoadPictures(TBrimSurfaceEngine3D& engine, TPictureList& pictures, std::str
         }
         texture = TextureFileOf(name, texture);
         if (!texture.empty() && x != -1 && y != -1 && width != -1 && height != -1) {
-            engine.CreateSufaceFromTexture(name, texture, choices.FreeFileBytes.value_or(false),
-                                           choices.Compress ? FormatA4R4G4B4 : FormatKeep, rotated, true,
-                                           {x, y, x + width, y + height});
+            CreatePicture(engine, {"LoadPictures", name, texture, choices.FreeFileBytes.value_or(false),
+                                   choices.Compress ? FormatA4R4G4B4 : FormatKeep, rotated, x, y, width, height});
         }
         if (record >= 0) pictures.SetLoaded(size_t(record), true);
     }

@@ -69,8 +69,10 @@ std::string ProblemOf(std::string_view line) {
         return {};
     if (line.front() != '{')
         return "this Textures line is skipped: a picture's line starts with \"{\" in its first column";
-    constexpr std::string_view Fields[] = {"name=", "Texture=", "PosX=", "PosY=", "Width=", "Height="};
-    size_t previous = 0;
+    // The name's key is never looked for: the first seven characters are its prefix whatever they say.
+    constexpr std::string_view Fields[] = {"Texture=", "PosX=", "PosY=", "Width=", "Height="};
+    constexpr size_t NamePrefix = 7;
+    size_t previous = NamePrefix;
     for (std::string_view field : Fields) {
         const size_t at = line.find(field);
         if (at == std::string_view::npos || at < previous)

@@ -6,6 +6,7 @@
 
 #include "foundation/AuthorWarnings.h"
 #include "scripting/ScriptError.h"
+#include "scripting/ScriptFilePaths.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ TLua::TLua(bool autoPublish) : FAutoPublish(autoPublish) {
     if (!FState) throw EScriptError("The Lua runtime cannot create a state: out of memory");
     LuaApi.luaopen_base(FState);
     LuaApi.luaL_openlibs(FState);
+    MapScriptFilePaths(FState);
     LuaApi.lua_settop(FState, 0);
     if (FAutoPublish) PublishObjectMethods(*this);
 }

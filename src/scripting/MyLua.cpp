@@ -202,3 +202,11 @@ void TMyLua::WriteErrorLines(const std::string& message) {
     }
     throw EScriptError(report);
 }
+
+bool TMyLua::HasFunction(const char* name) {
+    lua_State* L = State();
+    lua_getglobal(L, name);
+    const bool function = LuaApi.lua_type(L, -1) == LUA_TFUNCTION;
+    lua_pop(L, 1);
+    return function;
+}

@@ -60,6 +60,9 @@ public:
     // The chunk name of the script text; empty when it is named after its text.
     const std::string& ChunkName() const { return FChunkName; }
 
+    // Whether the global of that name is a function the engine can call.
+    bool HasFunction(const char* name);
+
     // Calls the global Lua function of that name with the arguments (integers, numbers, texts, booleans) and
     // no results; the stack is left as it was.
     template <class... TArgs>

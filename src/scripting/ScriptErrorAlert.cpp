@@ -2,7 +2,6 @@
 #include <vector>
 
 #include "foundation/BrimLogEngine.h"
-#include "foundation/Shutdown.h"
 #include "persist/Utf16Codes.h"
 #include "platform/window/MessageBox.h"
 #include "scripting/ScriptArgs.h"
@@ -31,10 +30,7 @@ int TMainForm::ShowErrorAlert(lua_State* L) {
     script::DropArgs(L);
     if (platform::Headless()) LogEngine->LogError("TMainForm.ShowErrorAlert " + message);
     const bool hidden = HideFullScreenWindow();
-    if (!platform::AskRetryOrCancel("Error", message)) {
-        LogEngine->LogHint("TMainForm.QuitGame");
-        ShutDown(0);
-    }
+    if (!platform::AskRetryOrCancel("Error", message)) QuitGame(L);
     if (hidden) {
         WindowHandle->Show();
         WindowHandle->Activate();

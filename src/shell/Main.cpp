@@ -9,7 +9,9 @@
 #include "foundation/BrimLogEngine.h"
 #include "foundation/EngineSettings.h"
 #include "foundation/Shutdown.h"
+#include "platform/system/OpenFileLimit.h"
 #include "platform/files/FileSystem.h"
+#include "platform/files/UserFolders.h"
 #include "platform/system/ProgramArguments.h"
 #include "platform/window/GameWindow.h"
 #include "platform/window/InputReplay.h"
@@ -127,6 +129,8 @@ int main(int argc, char** argv) {
     THostOptions options = HostOptionsOrExit(argc, argv);
     std::vector<platform::ReplayEvent> replay = ReplayOrExit(options.InputFile);
     platform::SetHeadless(options.Headless);
+    platform::ProvideAppDataVariable();
+    platform::RaiseOpenFileLimit();
     platform::SetProgramFolder(options.GameFolder.empty() ? platform::FolderOfExecutable(argv[0])
                                                           : FromStartFolder(options.GameFolder));
     try {

@@ -75,6 +75,8 @@ public:
     double FpsMax = 0;
     // Game time of the first picture drawn; 0 while no measuring window is open.
     uint32_t FpsMaxStart = 0;
+    // The first picture of the run has been drawn and its game time recorded (which may be 0).
+    bool TitleTimeRecorded = false;
     std::string CurrentBackName;
     // The per-frame lists: positions of the textures drawn in the frame (kept while the debug overlay is on),
     // and the frame's text request (the last DrawText).

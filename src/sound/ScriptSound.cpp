@@ -94,6 +94,10 @@ int TMainForm::LoadSound(lua_State* L) {
         return 2;
     }
     platform::HSTREAM handle = platform::BASS_StreamCreateFile(false, (folder + name).c_str(), 0, 0, 0);
+    if (handle == 0 && platform::BASS_ErrorGetCode() == platform::BASS_ERROR_FILEOPEN)
+        LogEngine->LogWarning("LoadSound: the sound file '" + name +
+                              "' is not opened: the loaded sounds hold every file they may keep open; it gets "
+                              "the handle 0");
     uint64_t bytes = platform::BASS_ChannelGetLength(handle, platform::BASS_POS_BYTE);
     double seconds = platform::BASS_ChannelBytes2Seconds(handle, bytes);
     script::PushNumber(L, handle);

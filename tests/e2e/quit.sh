@@ -63,4 +63,25 @@ OUT
 wait_for_lines "$XDG_OPEN_LOG" 1
 sleep 0.2
 expect_lines "$XDG_OPEN_LOG" <<<"http://survey.test/"
+
+# Cancel in ShowErrorAlert (the answer a headless run gives) quits as QuitGame does: both shortcuts, no
+# G_EndGame.
+rm "$XDG_OPEN_LOG"
+printf '[InternetShortcut]\r\nURL=http://link.test/\r\n' > "$game/Link.url"
+sed -i 's/^updates = 0$/updates = 0 alerting = true/' "$game/data/AllLua.lua"
+sed -i 's/^  if updates == 2 and quitting then QuitGame() end$/  if updates == 2 and alerting then ShowErrorAlert({}, {72, 105}, {}, "") end/' \
+    "$game/data/AllLua.lua"
+run_game "$game" --fixed-step 10 --frames 10
+expect_rc 0
+expect_lines "$game/out.txt" <<'OUT'
+update 1
+update 2
+OUT
+expect_contains "$game/Log.txt" "TMainForm.QuitGame"
+wait_for_lines "$XDG_OPEN_LOG" 2
+sort "$XDG_OPEN_LOG" > "$WORK/opened-sorted.txt"
+expect_lines "$WORK/opened-sorted.txt" <<'OUT'
+http://link.test/
+http://survey.test/
+OUT
 echo PASS

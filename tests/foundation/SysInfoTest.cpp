@@ -64,12 +64,21 @@ TEST(SysInfo, OSReleasePrettyNameLosesItsQuotes) {
         EXPECT_EQ(OSReleasePrettyName(text), expected) << text;
 }
 
-TEST(SysInfo, LinuxOSTextHasTheShapeOfAWindowsName) {
-    EXPECT_EQ(LinuxOSText("PRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n", "Linux", "6.1.0-18-amd64"),
-              "Debian GNU/Linux 12 (bookworm) (Build 6.1.0-18-amd64)");
+TEST(SysInfo, LinuxOSTextHasTheShapeOfAWindowsNameWithADecimalBuild) {
+    EXPECT_EQ(LinuxOSText("PRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n", "Linux", "6.18.44-fc-v1607"),
+              "Debian GNU/Linux 12 (bookworm) (Build 61844)");
     // Without a distribution name the kernel names the system.
-    EXPECT_EQ(LinuxOSText(std::nullopt, "Linux", "6.1.0-18-amd64"), "Linux (Build 6.1.0-18-amd64)");
-    EXPECT_EQ(LinuxOSText("NAME=Debian\n", "Linux", "6.1.0"), "Linux (Build 6.1.0)");
+    EXPECT_EQ(LinuxOSText(std::nullopt, "Linux", "6.1.0-18-amd64"), "Linux (Build 60100)");
+    EXPECT_EQ(LinuxOSText("NAME=Debian\n", "Linux", "6.1.0"), "Linux (Build 60100)");
+}
+
+TEST(SysInfo, KernelBuildNumberReadsTheLeadingVersionNumbers) {
+    const std::pair<std::string_view, uint64_t> cases[] = {
+        {"6.18.44-fc-v1607", 61844}, {"6.1.0-18-amd64", 60100}, {"5.15", 51500}, {"4.19.325", 42225},
+        {"6", 60000},                {"6.2-rc1", 60200},        {"", 0},         {"unknown", 0},
+    };
+    for (const auto& [release, number] : cases)
+        EXPECT_EQ(KernelBuildNumber(release), number) << release;
 }
 
 TEST(SysInfo, GathersThisMachinesTexts) {
@@ -93,7 +102,7 @@ TEST(SysInfo, GathersThisMachinesTexts) {
 
     std::string release = FirstLineStartingWith("/proc/sys/kernel/osrelease", "");
     ASSERT_FALSE(release.empty());
-    EXPECT_TRUE(texts.OS.ends_with(" (Build " + release + ")")) << texts.OS;
+    EXPECT_TRUE(texts.OS.ends_with(" (Build " + std::to_string(KernelBuildNumber(release)) + ")")) << texts.OS;
     std::ifstream osReleaseFile("/etc/os-release");
     if (osReleaseFile) {
         std::string osRelease((std::istreambuf_iterator<char>(osReleaseFile)),

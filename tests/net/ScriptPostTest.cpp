@@ -202,6 +202,19 @@ TEST_F(ScriptPostTest, TheBlockingFormGivesATimeOutToTheErrorFunctionAndABadHost
     EXPECT_NE(LogLineWith("Error with sending request").find("ERROR !!!"), std::string::npos);
 }
 
+TEST_F(ScriptPostTest, TheBlockingFormWithoutAnErrorFunctionGivesTheSuccessFunctionAnEmptyAnswer) {
+    ::setenv("BRIM_HTTP_PORT", std::to_string(ClosedPort()).c_str(), 1);
+    Run("notAFunction = 12");
+    for (const char* errorFunction : {"missing", "notAFunction", ""}) {
+        SCOPED_TRACE(errorFunction);
+        Run("got = {} PostUrl('onAnswer', '" + std::string(errorFunction) +
+            "', '127.0.0.1', 'now.php', 'body', false, false)");
+        EXPECT_EQ(Got(), "answer:");
+        EXPECT_NE(LogLineWith("no error function \"" + std::string(errorFunction) + "\"").find("Warning!"),
+                  std::string::npos);
+    }
+}
+
 TEST_F(ScriptPostTest, TheBlockingFormGivesACutAnswerToTheErrorFunction) {
     AnswerWith(ScramblePost(std::string(5000, 'a'), cipher));
     PostTimings().Limits.MaxAnswerBytes = 4000;

@@ -59,6 +59,19 @@ TEST_F(FileSystemTest, ListFolderGivesEntryNamesOnly) {
     EXPECT_TRUE(platform::ListFolder(Path("nowhere")).empty());
 }
 
+TEST_F(FileSystemTest, ListFolderListsInWindowsOrderAndCaseMatchesPickTheFirst) {
+    for (const char* name : {"b", "A", "C", "_x", "a2"})
+        fs::create_directories(root / "History" / name);
+    EXPECT_EQ(platform::ListFolder(Path("History")), (std::vector<std::string>{"A", "a2", "b", "C", "_x"}));
+    fs::create_directories(root / "Splash");
+    for (const char* name : {"c", "_", "B2_", "b", "A"})
+        std::ofstream(root / "Splash" / name) << "x";
+    EXPECT_EQ(platform::ListFolder(Path("Splash")), (std::vector<std::string>{"A", "b", "B2_", "c", "_"}));
+    for (const char* name : {"Data", "DATA", "dATa"})
+        fs::create_directories(root / "Several" / name);
+    EXPECT_EQ(platform::ResolvePath(Path("several/data")), Path("Several/DATA"));
+}
+
 TEST_F(FileSystemTest, ReplaceFileAtomicallyReplacesWholeAndLeavesNoTemporaryFile) {
     std::string target = Path("Data/GameParams.txt");
     platform::ReplaceFileAtomically(target, "old contents");

@@ -77,6 +77,45 @@ TEST(ImageTest, DecodesBmpJpegAndTga) {
     EXPECT_NEAR(fromJpeg->pixels[(7 * 16 + 15) * 4], 255, 8);
 }
 
+// A 32-bit BMP of one row of pixels given as blue, green, red and fourth byte: with the plain 40-byte header
+// (BI_RGB), or with a 108-byte header of colour masks (BI_BITFIELDS) whose alpha mask names the fourth byte.
+std::string Bmp32(const std::vector<uint8_t>& bgrx, bool alphaMask) {
+    using hostile::LittleEndian;
+    const auto width = uint32_t(bgrx.size() / 4);
+    const uint32_t headerSize = alphaMask ? 108 : 40;
+    std::string info = LittleEndian(headerSize, 4) + LittleEndian(width, 4) + LittleEndian(1, 4) +
+                       LittleEndian(1, 2) + LittleEndian(32, 2) + LittleEndian(alphaMask ? 3 : 0, 4) +
+                       LittleEndian(uint32_t(bgrx.size()), 4) + LittleEndian(2835, 4) + LittleEndian(2835, 4) +
+                       LittleEndian(0, 4) + LittleEndian(0, 4);
+    if (alphaMask) {
+        info += LittleEndian(0x00FF0000, 4) + LittleEndian(0x0000FF00, 4) + LittleEndian(0x000000FF, 4) +
+                LittleEndian(0xFF000000, 4) + "BGRs";
+        info += std::string(108 - info.size(), '\0');
+    }
+    const uint32_t offset = 14 + headerSize;
+    return "BM" + LittleEndian(offset + uint32_t(bgrx.size()), 4) + LittleEndian(0, 4) + LittleEndian(offset, 4) +
+           info + std::string(bgrx.begin(), bgrx.end());
+}
+
+TEST(ImageTest, ThirtyTwoBitBmpIsOpaqueUnlessItsHeaderHasAnAlphaMask) {
+    struct Case {
+        std::vector<uint8_t> bgrx;
+        bool alphaMask;
+        std::vector<uint8_t> rgba;
+    };
+    const Case cases[] = {
+        {{10, 20, 30, 0, 40, 50, 60, 0}, false, {30, 20, 10, 255, 60, 50, 40, 255}},
+        {{10, 20, 30, 0, 40, 50, 60, 128}, false, {30, 20, 10, 255, 60, 50, 40, 255}},
+        {{10, 20, 30, 0, 40, 50, 60, 128}, true, {30, 20, 10, 0, 60, 50, 40, 128}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.alphaMask ? "alpha mask" : "plain header");
+        std::optional<RgbaImage> decoded = DecodeImage(Bmp32(c.bgrx, c.alphaMask), "atlas.bmp", MaxSide);
+        ASSERT_TRUE(decoded.has_value());
+        EXPECT_EQ(decoded->pixels, c.rgba);
+    }
+}
+
 TEST(ImageTest, BrokenFilesDecodeToNothing) {
     std::string png = PngBytes(Gradient(64, 64));
     const std::pair<const char*, std::string> cases[] = {

@@ -24,6 +24,21 @@ TEST(KeyCodes, KeysTheScriptsSeeHaveTheirWindowsNumbers) {
     EXPECT_EQ(platform::WindowsKeyNumber(SDLK_UNKNOWN), 0);
 }
 
+TEST(KeyCodes, TheKeypadWithoutNumLockIsTheNavigationBlock) {
+    struct Case {
+        SDL_Scancode scancode;
+        int32_t windows;
+    };
+    const Case cases[] = {
+        {SDL_SCANCODE_KP_4, 37}, {SDL_SCANCODE_KP_8, 38}, {SDL_SCANCODE_KP_6, 39},      {SDL_SCANCODE_KP_2, 40},
+        {SDL_SCANCODE_KP_7, 36}, {SDL_SCANCODE_KP_1, 35}, {SDL_SCANCODE_KP_9, 33},      {SDL_SCANCODE_KP_3, 34},
+        {SDL_SCANCODE_KP_0, 45}, {SDL_SCANCODE_KP_5, 12}, {SDL_SCANCODE_KP_PERIOD, 46}, {SDL_SCANCODE_KP_ENTER, 0},
+        {SDL_SCANCODE_LEFT, 0},  {SDL_SCANCODE_A, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::KeypadNavigationKeyNumber(c.scancode), c.windows) << SDL_GetScancodeName(c.scancode);
+}
+
 TEST(KeyCodes, EveryWindowsNumberWithAKeyComesBack) {
     for (int32_t number = 1; number < 256; ++number) {
         SDL_Keycode sdl = platform::SdlKeyCode(number);

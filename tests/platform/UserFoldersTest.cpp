@@ -66,6 +66,21 @@ TEST_F(UserFoldersTest, AppDataComesFromAppDataThenXdgDataHomeThenHome) {
     EXPECT_EQ(platform::AppDataFolder(), "");
 }
 
+TEST_F(UserFoldersTest, AppDataIsSetForScriptsWhenTheEnvironmentHasNone) {
+    Set("HOME", "/home/u");
+    Set("XDG_DATA_HOME", "/xdg/data");
+    Set("APPDATA", "/roaming");
+    platform::ProvideAppDataVariable();
+    EXPECT_STREQ(std::getenv("APPDATA"), "/roaming");
+    Set("APPDATA", nullptr);
+    platform::ProvideAppDataVariable();
+    EXPECT_STREQ(std::getenv("APPDATA"), "/xdg/data");
+    Set("APPDATA", "");
+    Set("XDG_DATA_HOME", nullptr);
+    platform::ProvideAppDataVariable();
+    EXPECT_STREQ(std::getenv("APPDATA"), "/home/u/.local/share");
+}
+
 TEST_F(UserFoldersTest, DocumentsComeFromTheVariableThenXdgUserDirThenHome) {
     Set("HOME", "/home/u");
     InstallXdgUserDir();

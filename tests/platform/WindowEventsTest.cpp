@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "platform/window/GameWindow.h"
@@ -56,9 +57,73 @@ protected:
         return seen;
     }
 
+    // What the keyboard sends for one key press and release, as SDL reports it.
+    std::vector<WindowEvent> Press(SDL_Scancode scancode, SDL_Keycode sym, uint16_t modifiers) {
+        SDL_Event event{};
+        event.key.windowID = SDL_GetWindowID(Window);
+        event.key.keysym = {scancode, sym, modifiers, 0};
+        for (bool down : {true, false}) {
+            event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+            event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+            SDL_PushEvent(&event);
+        }
+        std::vector<WindowEvent> seen;
+        while (std::optional<WindowEvent> translated = Events->Poll())
+            seen.push_back(*translated);
+        return seen;
+    }
+
     SDL_Window* Window = nullptr;
     std::unique_ptr<platform::WindowEvents> Events;
 };
+
+TEST_F(WindowEventsTest, KeypadKeysWithoutNumLockAreTheNavigationKeys) {
+    struct Case {
+        SDL_Scancode scancode;
+        SDL_Keycode sym;
+        uint16_t modifiers;
+        int32_t key;
+    };
+    const Case cases[] = {
+        {SDL_SCANCODE_KP_4, SDLK_KP_4, KMOD_NONE, 37},    {SDL_SCANCODE_KP_8, SDLK_KP_8, KMOD_NONE, 38},
+        {SDL_SCANCODE_KP_6, SDLK_UNKNOWN, KMOD_NONE, 39}, {SDL_SCANCODE_KP_2, SDLK_KP_2, KMOD_SHIFT, 40},
+        {SDL_SCANCODE_KP_PERIOD, SDLK_KP_PERIOD, KMOD_NONE, 46}, {SDL_SCANCODE_KP_4, SDLK_KP_4, KMOD_NUM, 100},
+        {SDL_SCANCODE_LEFT, SDLK_LEFT, KMOD_NONE, 37},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(SDL_GetScancodeName(c.scancode));
+        std::vector<WindowEvent> seen = Press(c.scancode, c.sym, c.modifiers);
+        ASSERT_EQ(seen.size(), 2u);
+        EXPECT_EQ(seen[0].Message, WindowMessage::KeyDown);
+        EXPECT_EQ(seen[0].Key, c.key);
+        EXPECT_EQ(seen[1].Message, WindowMessage::KeyUp);
+        EXPECT_EQ(seen[1].Key, c.key);
+    }
+}
+
+TEST_F(WindowEventsTest, CtrlWithEnterOrBackspaceGivesTheWindowsControlCharacters) {
+    struct Case {
+        const char* input;
+        int32_t key;
+        uint16_t character;
+    };
+    const Case cases[] = {
+        {"0 keydown 17\n0 key 13\n0 keyup 17", 13, 10},
+        {"0 keydown 17\n0 key 8\n0 keyup 17", 8, 127},
+        {"0 key 8", 8, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        std::vector<WindowEvent> seen = Replay(c.input);
+        auto down = std::find_if(seen.begin(), seen.end(), [&](const WindowEvent& event) {
+            return event.Message == WindowMessage::KeyDown && event.Key == c.key;
+        });
+        ASSERT_NE(down, seen.end());
+        ASSERT_NE(down + 1, seen.end());
+        EXPECT_EQ(down[1].Message, WindowMessage::Char);
+        EXPECT_EQ(down[1].Character, c.character);
+    }
+}
 
 TEST_F(WindowEventsTest, EnterGivesItsKeyAndTheCarriageReturnCharacter) {
     auto seen = Replay("0 key 13");

@@ -19,7 +19,8 @@ TEST(PictureKeysTest, EveryKeyInAnyCase) {
           KeyCase{"angle", TPictureKey::Angle}, KeyCase{"ScaleX", TPictureKey::ScaleX},
           KeyCase{"scaleY", TPictureKey::ScaleY}, KeyCase{"TRANSX", TPictureKey::TransX},
           KeyCase{"transy", TPictureKey::TransY}, KeyCase{"Filter", TPictureKey::Filter},
-          KeyCase{"rECT", TPictureKey::Rect}, KeyCase{"splash", TPictureKey::Splash}})
+          KeyCase{"rECT", TPictureKey::Rect}, KeyCase{"splash", TPictureKey::Splash},
+          KeyCase{"Dest", TPictureKey::Dest}, KeyCase{"BUMP", TPictureKey::Bump}})
         EXPECT_EQ(PictureKeyOf(c.text.data(), c.text.size()), c.key) << c.text;
 }
 
@@ -30,7 +31,7 @@ TEST(PictureKeysTest, NearMissesAreNoKey) {
          {std::string(""), std::string("xx"), std::string("z"), std::string("sr"), std::string("srcs"),
           std::string("alphb"), std::string("scalez"), std::string("colorpowde"), std::string("outputmoer"),
           std::string("colorpowers"), std::string("colo\x12"), std::string("\x18"), std::string("x\0", 2),
-          std::string("rect\0", 5), std::string("transx transy x"), std::string(17, 'x')})
+          std::string("rect\0", 5), std::string("desk"), std::string("bumps"), std::string("transx transy x"), std::string(17, 'x')})
         EXPECT_EQ(PictureKeyOf(text.data(), text.size()), TPictureKey::Other) << text;
 }
 

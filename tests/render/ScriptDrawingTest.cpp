@@ -1,5 +1,7 @@
 #include "ScriptDrawTestSupport.h"
 
+#include "foundation/AuthorWarnings.h"
+
 namespace {
 
 class ScriptDrawingTest : public ScriptDrawTest {};
@@ -31,6 +33,18 @@ TEST_P(ScriptDrawingTest, KeysAreReadInAnyCaseAndUnknownOnesAreSkippedWithTheirV
     EXPECT_EQ(Pixel(101, 1), (Rgb{0, 0, 0}));
     EXPECT_EQ(Pixel(110, 10), (Rgb{0, 255, 0}));
     EXPECT_EQ(Pixel(301, 1), (Rgb{0, 0, 0}));
+}
+
+TEST_P(ScriptDrawingTest, DestAndBumpAreTakenWithoutAWarning) {
+    std::vector<std::string> printed;
+    const std::string place = "DestAndBump-" + GetParam() + ".lua:1";
+    AuthorWarnings.Locate = [&] { return place; };
+    AuthorWarnings.Print = [&](const std::string& line) { printed.push_back(line); };
+    Run("DrawPicture('src', 'pic.png', 'DEST', 'MemorySurface', 'bump', '', 'nothing', 1, 'x', 100)");
+    AuthorWarnings.Locate = nullptr;
+    AuthorWarnings.Print = nullptr;
+    EXPECT_EQ(printed, (std::vector<std::string>{place + ": warning: DrawPicture: unknown key \"nothing\""}));
+    EXPECT_EQ(Pixel(101, 1), (Rgb{255, 0, 0}));
 }
 
 TEST_P(ScriptDrawingTest, AlphaKeepsItsLowEightBits) {
@@ -129,6 +143,20 @@ TEST_P(ScriptDrawingTest, TheFirstPictureStartsTheTitleTime) {
     const std::string log = LogSince(offset);
     const size_t first = log.find("ShowTitleTime start");
     EXPECT_NE(first, std::string::npos);
+    EXPECT_EQ(log.find("ShowTitleTime start", first + 1), std::string::npos);
+}
+
+TEST_P(ScriptDrawingTest, TheTitleTimeStartsOnceAlsoAtGameTimeZero) {
+    const size_t offset = LogSize();
+    Run("DrawPicture('src', 'pic.png')");
+    // The first picture of a run whose game time stood at 0 (a fixed step's first frames) leaves that time.
+    form.FpsMaxStart = 0;
+    // Another line between the two, so that a second start would not be folded into the first as a repeat.
+    LogEngine->LogHint("between the pictures");
+    Run("DrawPicture('src', 'pic.png')");
+    const std::string log = LogSince(offset);
+    const size_t first = log.find("ShowTitleTime start");
+    ASSERT_NE(first, std::string::npos);
     EXPECT_EQ(log.find("ShowTitleTime start", first + 1), std::string::npos);
 }
 

@@ -56,6 +56,28 @@ TEST_P(ScriptTexturesTest, LoadPicturesAliasesAndTheSurfacesFile) {
                                                "Surfaces=2\r\natlas\r\ncount Textures=1\r\n");
 }
 
+TEST_P(ScriptTexturesTest, RectanglesThatDoNotFitTheAtlasAreRefused) {
+    tTexSurface beyond;
+    beyond.Name = "c.png";
+    beyond.Texture = "atlas";
+    beyond.PosX = beyond.Width = 2147483647;
+    beyond.Height = 16;
+    form.PictureList.push_back(beyond);
+    Run("LoadTextures('atlas')");
+    EXPECT_GE(Engine().FindSurface("b.png"), 0);
+    EXPECT_EQ(Engine().FindSurface("c.png"), -1);
+    Run("LoadPictures('x.png|atlas|2147483647|0|2147483647|1|false;y.png|atlas|0|2147483647|1|2147483647|false;"
+        "w.png|atlas|30|0|8|8|false;v.png|atlas|-1|0|8|8|false;z.png|atlas|24|24|8|8|false')");
+    for (const char* refused : {"x.png", "y.png", "w.png", "v.png"})
+        EXPECT_EQ(Engine().FindSurface(refused), -1) << refused;
+    const int32_t z = Engine().FindSurface("z.png");
+    ASSERT_GE(z, 0);
+    EXPECT_EQ(Engine().Surfaces[size_t(z)].Width, 8);
+    // Wider than the atlas.
+    Run("ReLoadTextures('atlas') LoadPictures('u.png|atlas|0|0|64|8|false')");
+    EXPECT_EQ(Engine().FindSurface("u.png"), -1);
+}
+
 TEST_P(ScriptTexturesTest, SetPreLoadInMemoryGivesATrueFlagBack) {
     Run("r1 = SetPreLoadInMemory(false) r2 = SetPreLoadInMemory()");
     EXPECT_FALSE(Engine().PreLoadInMemory);

@@ -50,6 +50,16 @@ TEST_P(SplashTest, LoadsThePicturesOfTheWindowSizeSizedToTheirTexture) {
     EXPECT_EQ(Pixel(300, 190), (Rgb{0, 255, 0}));
 }
 
+TEST_P(SplashTest, LoadsThePicturesInWindowsNameOrder) {
+    std::filesystem::remove_all(root / "Splash");
+    for (const char* name : {"c1024x768.png", "_1024x768.png", "B2_1024x768.png", "b1024x768.png", "A1024x768.png"})
+        ASSERT_TRUE(
+            platform::SavePng(SolidImage(8, 8, {0, 255, 0, 255}), (root / "Splash" / name).string()));
+    Engine().WSize = {1024, 768};
+    EXPECT_EQ(Results("LoadSplash()"), (std::vector<std::string>{"A1024x768.png", "b1024x768.png", "B2_1024x768.png",
+                                                                 "c1024x768.png", "_1024x768.png"}));
+}
+
 TEST_P(SplashTest, ReLoadSplashUnloadsThemAndReturnsNothing) {
     Engine().WSize = {1024, 768};
     Run("LoadSplash()");

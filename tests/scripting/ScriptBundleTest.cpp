@@ -190,12 +190,11 @@ TEST_P(ScriptBundleLoadingTest, GetDialogListNamesTheHistoryFolders) {
     ProgramFolder = root.string() + "/";
     RunScript("none = GetDialogList()");
     EXPECT_EQ(Global("none"), "");
-    std::filesystem::create_directories(root / "History/first");
+    for (const char* name : {"b", "A", "C", "_x", "a2"})
+        std::filesystem::create_directories(root / "History" / name);
     WriteText(root / "History/file.txt", "x");
-    std::filesystem::create_directories(root / "History/second");
     RunScript("list = GetDialogList()");
-    std::string list = Global("list");
-    EXPECT_TRUE(list == "first;second;" || list == "second;first;") << list;
+    EXPECT_EQ(Global("list"), "A;a2;b;C;_x;");
     ProgramFolder.clear();
 }
 

@@ -139,3 +139,21 @@ TEST(TexturesSection, ListsTheLinesItSkipsOrReadsWrong) {
     EXPECT_EQ(problems[2].Line, 9u);
     EXPECT_NE(problems[2].Text.find("in this order"), std::string::npos) << problems[2].Text;
 }
+
+// The first seven characters are the name's prefix whatever they say; lines read right are no problem.
+TEST(TexturesSection, TheNameKeyIsNotCheckedSinceItIsNotRead) {
+    std::vector<TSectionProblem> problems;
+    TPictureList list = ReadTexturesSection(
+        Section({"{Name=\"p.png\";Texture=\"atlas\";PosX=1;PosY=2;Width=3;Height=4;Rotate=False;Compress=False;},",
+                 "{NAME=\"q.png\";Texture=\"atlas\";PosX=1;PosY=2;Width=3;Height=4;",
+                 "{nm  =\"r.png\";Texture=\"atlas\";PosX=1;PosY=2;Width=3;Height=4;",
+                 "{Name=\"s.png\";Texture=\"atlas\";PosY=2;PosX=1;Width=3;Height=4;"}),
+        &problems);
+    ASSERT_EQ(list.size(), 4u);
+    EXPECT_EQ(list[0].Name, "p.png");
+    EXPECT_EQ(list[0].Height, 4);
+    EXPECT_EQ(list[2].Name, "r.png");
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].Line, 6u);
+    EXPECT_NE(problems[0].Text.find("in this order"), std::string::npos) << problems[0].Text;
+}

@@ -36,7 +36,8 @@ std::string ResolvePath(std::string_view path);
 
 bool FileExists(std::string_view path);
 bool DirectoryExists(std::string_view path);
-// Entry names of a folder (no "." and ".."), in the order the file system lists them.
+// Entry names of a folder (no "." and ".."), in the order Windows lists them: compared without regard to
+// letter case, as upper case ("A", "a2", "b", "C", "_x"), whatever order the file system keeps.
 std::vector<std::string> ListFolder(std::string_view folder);
 
 // A file or folder that could not be read, written or created. The text says what could not be done with

@@ -10,6 +10,10 @@ namespace platform {
 // Windows the variable, else the shell's roaming application-data folder.
 std::string AppDataFolder();
 
+// Sets the variable APPDATA to AppDataFolder() when it is not set, so that a script written for Windows that
+// builds its paths on os.getenv("APPDATA"), the save folder and DataToFile all name the same folder.
+void ProvideAppDataVariable();
+
 // The user's documents folder: $XDG_DOCUMENTS_DIR, else what "xdg-user-dir DOCUMENTS" prints, else
 // ~/Documents; no trailing separator. On Windows the shell's documents folder.
 std::string DocumentsFolder();

@@ -75,6 +75,12 @@ std::string AppDataFolder() {
     return InHome(".local/share");
 }
 
+void ProvideAppDataVariable() {
+    if (!Variable("APPDATA").empty()) return;
+    const std::string folder = AppDataFolder();
+    if (!folder.empty()) ::setenv("APPDATA", folder.c_str(), 1);
+}
+
 std::string DocumentsFolder() {
     std::string documents = Variable("XDG_DOCUMENTS_DIR");
     if (documents.empty()) documents = AskXdgUserDir("DOCUMENTS");

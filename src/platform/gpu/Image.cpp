@@ -72,6 +72,9 @@ std::optional<RgbaImage> DecodeImage(std::string_view bytes, std::string_view na
                     static_cast<const uint8_t*>(rgba->pixels) + size_t(rgba->pitch) * y, row);
     SDL_UnlockSurface(rgba);
     SDL_FreeSurface(rgba);
+    if (header->reservedAlpha)
+        for (size_t alpha = 3; alpha < image.pixels.size(); alpha += 4)
+            image.pixels[alpha] = 255;
     return image;
 }
 

@@ -73,7 +73,10 @@ std::optional<ImageHeader> BmpHeader(std::string_view bytes) {
     if (bytes.size() < 26) return std::nullopt;
     auto width = int32_t(LittleEndian32(bytes, 18)), height = int32_t(LittleEndian32(bytes, 22));
     auto magnitude = [](int32_t value) { return value < 0 ? -int64_t(value) : int64_t(value); };
-    return ImageHeader{ImageFormat::Bmp, magnitude(width), magnitude(height)};
+    constexpr uint32_t PlainRgb = 0; // BI_RGB: no colour masks, so no alpha mask either
+    const bool reservedAlpha =
+        bytes.size() >= 34 && LittleEndian16(bytes, 28) == 32 && LittleEndian32(bytes, 30) == PlainRgb;
+    return ImageHeader{ImageFormat::Bmp, magnitude(width), magnitude(height), reservedAlpha};
 }
 
 std::optional<ImageHeader> TgaHeader(std::string_view bytes) {

@@ -15,6 +15,10 @@ struct ImageHeader {
     // As stated by the file, which may be anything from 0 to 2^32 - 1 (a BMP's height is taken without its
     // sign, which only orders the rows).
     int64_t width = 0, height = 0;
+    // The fourth byte of each pixel is reserved, not alpha: a 32-bit BMP with the plain (BI_RGB) header,
+    // which Windows reads as X8R8G8B8. Such a picture is opaque whatever that byte holds; a BMP whose
+    // header has an alpha mask keeps its alpha.
+    bool reservedAlpha = false;
 };
 
 // The format and picture size a PNG, JPEG, BMP or TGA file states. A TGA file carries no signature, so a name

@@ -1,5 +1,6 @@
 #include "platform/sound/Bass.h"
 
+#include "platform/system/OpenFileLimit.h"
 #include "platform/files/FileSystem.h"
 #include "platform/sound/AudioDriver.h"
 #include "platform/sound/SoundStream.h"
@@ -46,7 +47,11 @@ public:
     void SetPosition(SoundStream& stream, uint64_t frame);
     void Pause(bool paused) { SDL_PauseAudioDevice(device, paused ? 1 : 0); }
 
+    size_t StreamCount();
+
     std::mutex apiLock;
+    // Why the last stream creation failed (BASS_ErrorGetCode).
+    int lastError = BASS_OK;
     // The terminal has been told that there is no sound device.
     bool noDeviceReported = false;
 
@@ -110,6 +115,11 @@ void Output::Close() {
     mixing.clear();
     streams.clear();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+size_t Output::StreamCount() {
+    std::lock_guard lock(streamsLock);
+    return streams.size();
 }
 
 HSTREAM Output::Add(std::unique_ptr<SoundStream> stream) {
@@ -241,9 +251,24 @@ bool BASS_Free() {
 HSTREAM BASS_StreamCreateFile(bool mem, const char* file, uint64_t offset, uint64_t length, uint32_t flags) {
     Output& output = TheOutput();
     std::lock_guard lock(output.apiLock);
-    if (!output.IsOpen() || mem || !file || offset != 0 || length != 0 || flags != 0) return 0;
+    output.lastError = BASS_ERROR_INIT;
+    if (!output.IsOpen()) return 0;
+    output.lastError = BASS_ERROR_FILEFORM;
+    if (mem || !file || offset != 0 || length != 0 || flags != 0) return 0;
+    // Each stream keeps its file open; past the budget a save or the script could find no file left to open.
+    output.lastError = BASS_ERROR_FILEOPEN;
+    if (output.StreamCount() >= SoundFileBudget()) return 0;
+    output.lastError = BASS_ERROR_FILEFORM;
     auto stream = SoundStream::Open(ResolvePath(file), output.Rate());
-    return stream ? output.Add(std::move(stream)) : 0;
+    if (!stream) return 0;
+    output.lastError = BASS_OK;
+    return output.Add(std::move(stream));
+}
+
+int BASS_ErrorGetCode() {
+    Output& output = TheOutput();
+    std::lock_guard lock(output.apiLock);
+    return output.lastError;
 }
 
 bool BASS_StreamFree(HSTREAM handle) {

@@ -16,6 +16,16 @@ using HSTREAM = uint32_t;
 constexpr uint32_t BASS_ATTRIB_VOL = 2;
 constexpr uint32_t BASS_POS_BYTE = 0;
 
+// Why the last BASS_StreamCreateFile gave 0: BASS_OK when it gave a stream.
+constexpr int BASS_OK = 0;
+// The file was not opened: the sounds already hold every file they may keep open (SoundFileBudget).
+constexpr int BASS_ERROR_FILEOPEN = 2;
+// No BASS_Init has opened the output.
+constexpr int BASS_ERROR_INIT = 8;
+// The file is no sound the decoder reads.
+constexpr int BASS_ERROR_FILEFORM = 41;
+int BASS_ErrorGetCode();
+
 // Opens the default output device (device -1); the window and class identifier are not needed here. True when
 // the device is open, also when it already was.
 bool BASS_Init(int device, uint32_t freq, uint32_t flags, void* win, const void* clsid);
@@ -23,7 +33,8 @@ bool BASS_Init(int device, uint32_t freq, uint32_t flags, void* win, const void*
 bool BASS_Free();
 
 // A stream of a whole file named by an engine path ("\" or "/", any letter case). Only files on disk (not
-// memory), offset 0, length 0 and flags 0 are supported. 0 when the file cannot be opened or decoded.
+// memory), offset 0, length 0 and flags 0 are supported. 0 when the file cannot be opened or decoded, or when
+// the sounds already hold every file they may keep open.
 HSTREAM BASS_StreamCreateFile(bool mem, const char* file, uint64_t offset, uint64_t length, uint32_t flags);
 bool BASS_StreamFree(HSTREAM handle);
 

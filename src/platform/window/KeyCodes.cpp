@@ -27,7 +27,27 @@ constexpr std::array<std::pair<SDL_Keycode, int32_t>, 56> KeyTable{{
     {SDLK_LEFTBRACKET, 219}, {SDLK_BACKSLASH, 220}, {SDLK_RIGHTBRACKET, 221}, {SDLK_QUOTE, 222},
 }};
 
+constexpr std::array<std::pair<SDL_Scancode, int32_t>, 11> KeypadNavigationTable{{
+    {SDL_SCANCODE_KP_0, 45},
+    {SDL_SCANCODE_KP_1, 35},
+    {SDL_SCANCODE_KP_2, 40},
+    {SDL_SCANCODE_KP_3, 34},
+    {SDL_SCANCODE_KP_4, 37},
+    {SDL_SCANCODE_KP_5, 12},
+    {SDL_SCANCODE_KP_6, 39},
+    {SDL_SCANCODE_KP_7, 36},
+    {SDL_SCANCODE_KP_8, 38},
+    {SDL_SCANCODE_KP_9, 33},
+    {SDL_SCANCODE_KP_PERIOD, 46},
+}};
+
 } // namespace
+
+int32_t KeypadNavigationKeyNumber(int32_t sdlScancode) {
+    for (auto [scancode, windows] : KeypadNavigationTable)
+        if (scancode == sdlScancode) return windows;
+    return 0;
+}
 
 int32_t WindowsKeyNumber(int32_t sdlKeyCode) {
     if (sdlKeyCode >= SDLK_a && sdlKeyCode <= SDLK_z) return 'A' + (sdlKeyCode - SDLK_a);

@@ -23,14 +23,15 @@ WindowEvent CharacterEvent(uint16_t character) {
     return event;
 }
 
-// The characters the keyboard gives for keys SDL's text input leaves out: control characters.
+// The characters the keyboard gives for keys SDL's text input leaves out: control characters, as a Windows
+// window receives them (Ctrl+Enter is a line feed, Ctrl+Backspace the delete character).
 std::optional<uint16_t> ControlCharacter(SDL_Keycode key, bool ctrl) {
     switch (key) {
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
-        return 13;
+        return ctrl ? 10 : 13;
     case SDLK_BACKSPACE:
-        return 8;
+        return ctrl ? 127 : 8;
     case SDLK_ESCAPE:
         return 27;
     case SDLK_TAB:
@@ -151,7 +152,10 @@ void WindowEvents::Translate(const void* sdlEvent) {
         if (sym == SDLK_LSHIFT || sym == SDLK_RSHIFT) ShiftHeld = down;
         if (sym == SDLK_LCTRL || sym == SDLK_RCTRL) CtrlHeld = down;
         if (sym == SDLK_LALT) AltHeld = down;
-        const int32_t key = WindowsKeyNumber(sym);
+        const int32_t keypadKey = (event.key.keysym.mod & KMOD_NUM)
+                                      ? 0
+                                      : KeypadNavigationKeyNumber(event.key.keysym.scancode);
+        const int32_t key = keypadKey ? keypadKey : WindowsKeyNumber(sym);
         if (key == 0) return;
         WindowEvent message = Message(!down     ? WindowMessage::KeyUp
                                       : AltHeld ? WindowMessage::SysKeyDown
@@ -231,7 +235,9 @@ void WindowEvents::Inject(const ReplayEvent& replay) {
         event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
         event.key.keysym.sym = sym;
         event.key.keysym.scancode = SDL_GetScancodeFromKey(sym);
-        event.key.keysym.mod = InjectedModifiers;
+        // Replayed keys are the keys a Windows window receives with NumLock on, so a keypad key number
+        // (96 to 105, 110) replays that keypad key.
+        event.key.keysym.mod = InjectedModifiers | KMOD_NUM;
         Push(event);
     };
     auto buttonEvent = [&](bool down) {

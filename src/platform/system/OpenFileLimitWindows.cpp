@@ -1,0 +1,17 @@
+#include "platform/system/OpenFileLimit.h"
+
+#include <cstdio>
+
+namespace platform {
+
+// Windows sets no limit on the handles of open files; the C library's own table of open streams (what the
+// script's io.open uses) starts at 512 and is raised to the most it takes.
+void RaiseOpenFileLimit() {
+    _setmaxstdio(8192);
+}
+
+uint64_t SoundFileBudget() {
+    return UINT64_MAX;
+}
+
+} // namespace platform
