@@ -126,10 +126,11 @@ void tAssArray::SaveSlotToFile(const std::string& path, int slot) const {
     }
 }
 
-void tAssArray::SaveSlotsToFiles(std::span<const std::string> paths) const {
+void tAssArray::SaveSlotsToFiles(std::span<const std::string> paths,
+                                 std::function<void(const platform::EFileError&)> report) const {
     std::vector<platform::FileContent> files;
     files.reserve(paths.size());
     for (size_t slot = 0; slot < paths.size(); ++slot)
         files.push_back({paths[slot], SlotBytes(static_cast<int>(slot))});
-    platform::ReplaceFilesAtomically(files);
+    platform::ReplaceFilesInBackground(files, std::move(report));
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/files/FileSystem.h"
+
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -48,11 +51,12 @@ public:
     // Writes the entries of one slot, replacing the file atomically. A failure is ignored: the old file
     // stays.
     void SaveSlotToFile(const std::string& path, int slot) const;
-    // Writes slot i into paths[i] for every path given, as one set: all are written before any replaces its
-    // file, and the replacements follow one another at once, so a crash rarely leaves files of two different
-    // saves. A failure is thrown (platform::EFileError); when it comes before the replacements, every old
-    // file stays.
-    void SaveSlotsToFiles(std::span<const std::string> paths) const;
+    // Hands slot i for paths[i], for every path given, to the background writer as one set, and returns at
+    // once: the files are replaced all or none, also when the process ends in the middle. A failure goes to
+    // the report on the writer's thread (or is thrown, when the paths themselves are wrong); when it comes
+    // before the replacements, every old file stays.
+    void SaveSlotsToFiles(std::span<const std::string> paths,
+                          std::function<void(const platform::EFileError&)> report) const;
 
     std::vector<TItem> Items;
     bool Plain;

@@ -50,12 +50,21 @@ size_t LengthWithoutFill(std::string_view bytes) {
 
 } // namespace
 
+// Bit b of byte j becomes bit j of byte b. The block is read as one 64-bit word (byte j at bits 8j to 8j + 7)
+// and transposed by three exchanges of bit groups, which every save of a scrambled profile runs per 8 bytes.
 TBlock TransposeBits(const TBlock& block) {
+    uint64_t x = 0;
+    for (int j = 0; j < 8; ++j)
+        x |= static_cast<uint64_t>(block[j]) << (8 * j);
+    uint64_t t = (x ^ (x >> 7)) & 0x00AA00AA00AA00AAull;
+    x ^= t ^ (t << 7);
+    t = (x ^ (x >> 14)) & 0x0000CCCC0000CCCCull;
+    x ^= t ^ (t << 14);
+    t = (x ^ (x >> 28)) & 0x00000000F0F0F0F0ull;
+    x ^= t ^ (t << 28);
     TBlock result{};
-    for (int b = 0; b < 8; ++b) {
-        for (int j = 0; j < 8; ++j)
-            result[b] |= static_cast<uint8_t>(((block[j] >> b) & 1u) << j);
-    }
+    for (int b = 0; b < 8; ++b)
+        result[b] = static_cast<uint8_t>(x >> (8 * b));
     return result;
 }
 

@@ -22,7 +22,7 @@ int TMainForm::DataToFile(lua_State* L) {
     std::string folder = path;
     std::replace(folder.begin(), folder.end(), '\\', '/');
     folder = std::filesystem::path(folder).parent_path().string();
-    platform::RemoveStaleTemporaryFiles(folder.empty() ? "." : folder);
+    platform::FinishInterruptedSaves(folder.empty() ? "." : folder);
     platform::ReplaceFileAtomically(path, script::ArgText(L, 2));
     return 1;
 }

@@ -24,15 +24,18 @@ std::string AsciiLower(std::string text) {
     return text;
 }
 
-// The four slot files as one set. A profile that cannot be saved does not stop the game (the next change
-// saves again), but the player's progress is at stake, so the log says why.
+// The four slot files as one set, written in the background. A profile that cannot be saved does not stop
+// the game (the next change saves again), but the player's progress is at stake, so the log says why.
 void SaveProfileSlots(const tAssArray& profiles) {
     const std::string paths[] = {SaveFolder + "ZorvData.cfg", SaveFolder + "Profile.txt",
                                  SaveFolder + "Profile2.txt", SaveFolder + "Profile3.txt"};
-    try {
-        profiles.SaveSlotsToFiles(paths);
-    } catch (const platform::EFileError& error) {
+    auto report = [](const platform::EFileError& error) {
         LogEngine->LogError(std::string("TMainForm.SaveProfile ") + error.what());
+    };
+    try {
+        profiles.SaveSlotsToFiles(paths, report);
+    } catch (const platform::EFileError& error) {
+        report(error);
     }
 }
 

@@ -1,11 +1,14 @@
 #include "foundation/BrimLogEngine.h"
 #include "foundation/BrimParser.h"
 #include "foundation/Random.h"
+#include "foundation/Shutdown.h"
 #include "foundation/TextLines.h"
 #include "persist/StoreKey.h"
+#include "platform/files/FolderLock.h"
 #include "platform/files/FileSystem.h"
 #include "platform/files/UserFolders.h"
 #include "platform/window/DisplayModes.h"
+#include "platform/window/MessageBox.h"
 #include "platform/window/Taskbar.h"
 #include "render/CodePageText.h"
 #include "render/GroupState.h"
@@ -17,6 +20,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 std::string DocumentsFolder;
 
@@ -47,6 +51,23 @@ std::string TrimBlanks(const std::string& text) {
     while (end > start && static_cast<unsigned char>(text[end - 1]) <= ' ')
         --end;
     return text.substr(start, end - start);
+}
+
+// The save folders of this process, each held until the process ends, so that no other running copy of the
+// game writes there too.
+std::vector<platform::FolderLock> HeldSaveFolders;
+
+// Takes SaveFolder for this process. When another running copy of the game holds it, that copy is the
+// player's game: this one says so and ends before it writes anything there, its log included.
+void TakeSaveFolder() {
+    for (const platform::FolderLock& held : HeldSaveFolders)
+        if (held.Folder() == SaveFolder) return;
+    platform::FolderLock lock;
+    if (!lock.Take(SaveFolder)) {
+        platform::ShowErrorBox(ProjectName, "The game is already running.");
+        ShutDown(0);
+    }
+    HeldSaveFolders.push_back(std::move(lock));
 }
 
 } // namespace
@@ -117,7 +138,8 @@ void SetUpSaveFolder() {
         platform::CreateFoldersOrThrow(folder);
         SaveFolder = folder + "/";
     }
-    platform::RemoveStaleTemporaryFiles(SaveFolder);
+    TakeSaveFolder();
+    platform::FinishInterruptedSaves(SaveFolder);
     LogEngine->DefaultLogFile = LogEngine->AddLogFile(SaveFolder + ProjectName + ".log");
 }
 

@@ -2,8 +2,8 @@
 # A game killed without warning (kill -9) at random moments while it saves every frame: its profile, its
 # parameters and a data file outside the save folder. After every kill each file is whole and readable, no
 # temporary file is left beside them, and the next run reads the save back. The four profile files of one save
-# are written as a set, so a kill rarely leaves files of two different saves; the count of such kills is
-# printed. KILLS sets the number of kills (20 by default).
+# are written as a set named in a journal before their renames, and the next run completes a set that a kill
+# interrupted: no kill leaves files of two different saves. KILLS sets the number of kills (20 by default).
 source "$(dirname "$0")/support.bash"
 kills=${KILLS:-20}
 
@@ -103,4 +103,5 @@ PYTHON
     [ "$verdict" = mixed ] && mixed=$((mixed + 1))
 done
 echo "kills: $kills, with profile files of two saves: $mixed, temporary files right after a kill: $orphans"
+[ "$mixed" -eq 0 ] || fail "$mixed kills left profile files of two saves"
 echo PASS

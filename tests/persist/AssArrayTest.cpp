@@ -233,13 +233,20 @@ TEST_F(AssArrayTest, SlotFilesAreSavedAsOneSet) {
     scrambled.AddItem("2Level", "3");
     const std::string failing[] = {Path("ZorvData.cfg"), Path("Profile.txt"), Path("missing/Profile2.txt"),
                                    Path("Profile3.txt")};
-    EXPECT_THROW(scrambled.SaveSlotsToFiles(failing), platform::EFileError);
+    std::vector<std::string> failures;
+    auto report = [&](const platform::EFileError& error) { failures.push_back(error.what()); };
+    scrambled.SaveSlotsToFiles(failing, report);
+    platform::WaitUntilWritesAreOnDisk();
+    EXPECT_EQ(failures, (std::vector<std::string>{"Cannot write the file \"" + Path("missing/Profile2.txt") +
+                                                  "\": No such file or directory"}));
     for (const char* name : {"ZorvData.cfg", "Profile.txt", "Profile3.txt"})
         EXPECT_EQ(Read(name), "old") << name;
 
     const std::string paths[] = {Path("ZorvData.cfg"), Path("Profile.txt"), Path("Profile2.txt"),
                                  Path("Profile3.txt")};
-    scrambled.SaveSlotsToFiles(paths);
+    scrambled.SaveSlotsToFiles(paths, report);
+    platform::WaitUntilWritesAreOnDisk();
+    EXPECT_EQ(failures.size(), 1u);
     EXPECT_EQ(Read("ZorvData.cfg"), Scrambled("Name=Ann\r\n", "TaLvIm"));
     EXPECT_EQ(Read("Profile.txt"), Scrambled("1Level=2\r\n", "TaLvIm"));
     EXPECT_EQ(Read("Profile2.txt"), Scrambled("2Level=3\r\n", "TaLvIm"));

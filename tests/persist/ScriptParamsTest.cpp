@@ -17,12 +17,17 @@ protected:
         ScriptFormTest::SetUp();
         CreateSaveFolder();
     }
+    // A file of the save folder as the disk holds it once the saves handed to the background are written.
+    std::string Saved(const std::string& name) {
+        platform::WaitUntilWritesAreOnDisk();
+        return ReadText(SavePath(name));
+    }
 };
 
 TEST_P(ScriptParamsTest, SettingsAreFoundInTheLowerCasedTextAndStoredAsGiven) {
     Run("SetParamsToCode('Fullscreen=TRUE;Sound=On;')");
     EXPECT_EQ(form.FullScreenMode, 1);
-    EXPECT_EQ(ReadText(SavePath("GameParams.txt")), "Fullscreen=TRUE\r\nSound=On\r\n");
+    EXPECT_EQ(Saved("GameParams.txt"), "Fullscreen=TRUE\r\nSound=On\r\n");
     Run("SetParamsToCode('Fullscreen=yes;')");
     EXPECT_EQ(form.FullScreenMode, 0);
 }
@@ -47,16 +52,16 @@ TEST_P(ScriptParamsTest, TextWithoutSemicolonClearsTheParametersAndDebugMode) {
     Run("SetParamsToCode('Sound=on')");
     EXPECT_FALSE(form.DebugMode);
     EXPECT_TRUE(form.Params->Items.empty());
-    EXPECT_EQ(ReadText(SavePath("GameParams.txt")), "");
+    EXPECT_EQ(Saved("GameParams.txt"), "");
 }
 
 TEST_P(ScriptParamsTest, DetalizationModeAndCustomCursorTakeEffect) {
-    size_t start = ReadText(SavePath(project + ".log")).size();
+    size_t start = Saved(project + ".log").size();
     Run("SetParamsToCode('DetalizationMode=3;CustomCursor=true;')");
     EXPECT_TRUE(form.CustomCursor);
     EXPECT_EQ(form.CursorShown, 0) << "the game draws its own pointer";
     EXPECT_EQ(LogEngine->DefaultLogFile->DetalizationMode, 3);
-    std::string log = ReadText(SavePath(project + ".log")).substr(start);
+    std::string log = Saved(project + ".log").substr(start);
     EXPECT_NE(log.find("TMainForm.A_SetParamsToCode DetalizationMode=3;CustomCursor=true;"),
               std::string::npos);
     EXPECT_NE(log.find("TMainForm.A_SetParamsToCode CustomCursor=False"), std::string::npos);
@@ -86,11 +91,11 @@ TEST_P(ScriptParamsTest, ParametersComeBackAsCountAndPairs) {
 
 TEST_P(ScriptParamsTest, ProfilesGoToTheFileOfTheirSlot) {
     Run("SetProfileToCode('1Level=3;2Level=7;Sound=on;')");
-    EXPECT_EQ(ReadText(SavePath("Profile.txt")), Scrambled("1Level=3\r\n"));
-    EXPECT_EQ(ReadText(SavePath("Profile2.txt")), Scrambled("2Level=7\r\n"));
-    EXPECT_EQ(ReadText(SavePath("ZorvData.cfg")), Scrambled("Sound=on\r\n"));
+    EXPECT_EQ(Saved("Profile.txt"), Scrambled("1Level=3\r\n"));
+    EXPECT_EQ(Saved("Profile2.txt"), Scrambled("2Level=7\r\n"));
+    EXPECT_EQ(Saved("ZorvData.cfg"), Scrambled("Sound=on\r\n"));
     EXPECT_TRUE(fs::exists(SavePath("Profile3.txt")));
-    EXPECT_EQ(ReadText(SavePath("Profile3.txt")), "");
+    EXPECT_EQ(Saved("Profile3.txt"), "");
     Run("profile = GetProfileFromCode()");
     EXPECT_EQ(Global("profile"), "1Level!3!2Level!7!Sound!on!");
 }
@@ -101,13 +106,14 @@ TEST_P(ScriptParamsTest, SingleProfileItemsChangeOrAddAndSaveAtOnce) {
         "SetProfileParam('no equals sign')");
     Run("profile = GetProfileFromCode()");
     EXPECT_EQ(Global("profile"), "1Level!4!4Bonus!a=b!7Secret!1!");
-    EXPECT_EQ(ReadText(SavePath("Profile.txt")), Scrambled("1Level=4\r\n4Bonus=a=b\r\n"));
+    EXPECT_EQ(Saved("Profile.txt"), Scrambled("1Level=4\r\n4Bonus=a=b\r\n"));
     for (const char* file : {"ZorvData.cfg", "Profile2.txt", "Profile3.txt"})
         EXPECT_EQ(ReadText(SavePath(file)), "") << file;
 }
 
 TEST_P(ScriptParamsTest, ReadOnlySaveFolderIsFatalForParametersAndIgnoredForProfiles) {
     Run("SetParamsToCode('Sound=on;') SetProfileToCode('1Level=1;')");
+    platform::WaitUntilWritesAreOnDisk();
     int result = InReadOnlyFolder(SavePath("").c_str(), [&] {
         try {
             host->RunText("SetParamsToCode('Sound=off;')");
@@ -117,8 +123,8 @@ TEST_P(ScriptParamsTest, ReadOnlySaveFolderIsFatalForParametersAndIgnoredForProf
         return host->RunText("SetProfileToCode('1Level=2;')") == 0 ? 0 : 2;
     });
     EXPECT_EQ(result, 0);
-    EXPECT_EQ(ReadText(SavePath("GameParams.txt")), "Sound=on\r\n");
-    EXPECT_EQ(ReadText(SavePath("Profile.txt")), Scrambled("1Level=1\r\n"));
+    EXPECT_EQ(Saved("GameParams.txt"), "Sound=on\r\n");
+    EXPECT_EQ(Saved("Profile.txt"), Scrambled("1Level=1\r\n"));
 }
 
 TEST_P(ScriptParamsTest, CrashBetweenWriteAndRenameLeavesTheOldProfileReadable) {
@@ -130,16 +136,20 @@ TEST_P(ScriptParamsTest, CrashBetweenWriteAndRenameLeavesTheOldProfileReadable) 
     EXPECT_EQ(reread.Items, (std::vector<tAssArray::TItem>{{"1Level", "1"}}));
     Run("SetProfileParam('1Level=3') profile = GetProfileFromCode()");
     EXPECT_EQ(Global("profile"), "1Level!3!");
-    EXPECT_EQ(ReadText(SavePath("Profile.txt")), Scrambled("1Level=3\r\n"));
+    EXPECT_EQ(Saved("Profile.txt"), Scrambled("1Level=3\r\n"));
 }
 
 // A profile that cannot be saved does not stop the game, but the log tells why (here: a disk that is full
 // for this process), and the files keep the last save.
 TEST_P(ScriptParamsTest, ProfileThatCannotBeSavedIsLoggedWithTheSystemsReason) {
     Run("SetProfileToCode('1Level=1;')");
-    WithFullDisk(64 * 1024, [&] { Run("SetProfileParam('1Notes=' .. string.rep('x', 100000))"); });
-    EXPECT_EQ(ReadText(SavePath("Profile.txt")), Scrambled("1Level=1\r\n"));
-    EXPECT_NE(ReadText(SavePath(project + ".log"))
+    platform::WaitUntilWritesAreOnDisk();
+    WithFullDisk(64 * 1024, [&] {
+        Run("SetProfileParam('1Notes=' .. string.rep('x', 100000))");
+        platform::WaitUntilWritesAreOnDisk();
+    });
+    EXPECT_EQ(Saved("Profile.txt"), Scrambled("1Level=1\r\n"));
+    EXPECT_NE(Saved(project + ".log")
                   .find("ERROR !!! TMainForm.SaveProfile Cannot write the file \"" +
                         SavePath("Profile.txt").string() + "\": File too large"),
               std::string::npos);

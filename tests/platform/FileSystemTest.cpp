@@ -197,7 +197,7 @@ TEST_F(FileSystemTest, KillDuringSavesLeavesWholeFilesAndNothingToKeep) {
             std::optional<std::string> bytes = platform::ReadWholeFile(Path(name));
             EXPECT_TRUE(bytes == first || bytes == second) << name;
         }
-        platform::RemoveStaleTemporaryFiles(Path("Data"));
+        platform::FinishInterruptedSaves(Path("Data"));
         std::vector<std::string> names = platform::ListFolder(Path("Data"));
         std::sort(names.begin(), names.end());
         EXPECT_EQ(names, (std::vector<std::string>{"Textures", "one.txt", "two.txt"}));
@@ -211,7 +211,7 @@ TEST_F(FileSystemTest, StaleTemporaryFilesOfThisProgramAreRemoved) {
     // A save going on in another copy of the game holds its temporary file locked.
     int held = ::open((root / "Data" / "Profile.txt.tmp-saving").c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_EQ(::flock(held, LOCK_EX), 0);
-    platform::RemoveStaleTemporaryFiles(Path("data"));
+    platform::FinishInterruptedSaves(Path("data"));
     ::close(held);
     std::vector<std::string> names = platform::ListFolder(Path("Data"));
     std::sort(names.begin(), names.end());

@@ -55,6 +55,14 @@ void DiskWriter::Add(Job job) {
         std::thread(&DiskWriter::Run, this).detach();
         ThreadOwner.store(self);
     }
+    // A file replaced again before its earlier content reached the disk: the earlier content is no longer
+    // anyone's, so only the newer one is waited for, in the earlier one's place.
+    auto earlier = std::find_if(Queue.begin(), Queue.end(), [&](const Job& queued) { return queued.Target == job.Target; });
+    if (earlier != Queue.end()) {
+        if (earlier->File >= 0) ::close(earlier->File);
+        *earlier = std::move(job);
+        return;
+    }
     Changed.wait(lock, [&] { return Queue.size() < QueueLimit; });
     Queue.push_back(std::move(job));
     Changed.notify_all();

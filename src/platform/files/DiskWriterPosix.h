@@ -12,7 +12,7 @@
 
 namespace platform {
 
-// Waits for the disk on behalf of the thread that writes files. A replaced file is complete and in place as
+// Waits for the disk on behalf of the thread that writes files (SaveQueue's). A replaced file is complete and in place as
 // soon as its rename is done, so every reader sees the new content at once; what remains is to have its
 // content and its new name reach the disk (fsync of the file, then of its folder). That waiting takes one to
 // twenty milliseconds per file, so it runs here, on one background thread, in the order the files were
@@ -27,8 +27,10 @@ public:
         std::string Target;
     };
 
-    // Takes over the job's descriptor. Waits while the queue is full, so a writer far ahead of the disk is
-    // slowed down to its pace instead of holding ever more open files.
+    // Takes over the job's descriptor. A job for a file that already waits takes its place (the earlier
+    // content was replaced), so saving the same files again and again never fills the queue. Waits while the
+    // queue is full of different files, so a writer far ahead of the disk is slowed down to its pace instead
+    // of holding ever more open files.
     void Add(Job job);
     // Returns once every job added so far is on the disk (or has failed and been reported).
     void WaitUntilDone();

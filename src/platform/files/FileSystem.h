@@ -52,7 +52,9 @@ public:
 // system's own encoding; null when it cannot be opened, with errno telling why.
 std::FILE* OpenFileStream(std::string_view path, const char* mode);
 
-// The whole file, or nothing when it cannot be read (missing, a folder, no permission).
+// The whole file, or nothing when it cannot be read (missing, a folder, no permission). A file whose new
+// content is still waiting to be written (ReplaceFilesInBackground) reads as that content, and FileExists
+// counts it.
 std::optional<std::string> ReadWholeFile(std::string_view path);
 // The whole file; throws EFileError with the system's reason when it cannot be read.
 std::string ReadWholeFileOrThrow(std::string_view path);
@@ -62,9 +64,10 @@ std::string ReadWholeFileOrThrow(std::string_view path);
 // folder, which is given a temporary name only when complete and renamed over the target at once. A symbolic
 // link is written through: its target is replaced and the link stays. The new content is what every reader
 // sees on return; the waiting until it is on the disk happens in the background (WaitUntilWritesAreOnDisk).
-// On Windows the bytes are written through to the disk under a temporary name beside the target, which is
-// moved over it with write-through before the call returns; a run killed before the move leaves that file
-// to RemoveStaleTemporaryFiles.
+// The writing itself happens on the background writer's thread after what was handed to it before, and this
+// waits for it. On Windows the bytes are written through to the disk under a temporary name beside the
+// target, which is moved over it with write-through; a run killed before the move leaves that file to
+// RemoveStaleTemporaryFiles.
 // Throws EFileError.
 void ReplaceFileAtomically(std::string_view path, std::string_view bytes);
 
@@ -73,21 +76,29 @@ struct FileContent {
     std::string Path;
     std::string Bytes;
 };
-// Replaces several files as one set: every new content is written first, then the files are renamed into
-// place one right after the other, so that a crash leaves files of different saves only in the moment between
-// two renames. Throws EFileError at the first failure; no file is replaced when writing a content failed.
+// Replaces several files as one set: every new content is written first, then the files are named in a
+// journal in the folder of the first file, then renamed into place one right after the other; a run that ends
+// between two renames has the set completed by FinishInterruptedSaves at its next start, so no crash leaves
+// files of different saves. Throws EFileError at the first failure; no file is replaced when writing a
+// content failed.
 void ReplaceFilesAtomically(std::span<const FileContent> files);
+// The same, but returns at once: the background writer replaces the files, and a failure goes to the report
+// on its thread. Until the files are in place, reading them gives the new content. A set handed over while
+// an earlier set of the same files still waits replaces that one's content, so saving again and again never
+// makes the caller wait for the disk.
+void ReplaceFilesInBackground(std::span<const FileContent> files, std::function<void(const EFileError&)> report);
 
-// Returns once every file replaced so far, its content and its name, is on the disk. Every way out of the
-// program passes here.
+// Returns once every file handed over so far is in place and, its content and its name, on the disk. Every
+// way out of the program passes here.
 void WaitUntilWritesAreOnDisk();
 // Where the failures found while waiting for the disk in the background go (the log), as one text each.
 void ReportDiskWriteFailuresTo(std::function<void(const std::string&)> report);
 
-// Removes the temporary files of this program's naming ("name.tmp-" and six characters) that a run ended in
-// the middle of a save left in the folder. A save holds a lock on its temporary file, so one that is locked
-// belongs to a save going on in another running copy of the game and stays.
-void RemoveStaleTemporaryFiles(std::string_view folder);
+// Completes the set of files whose renames a run ended in the middle of, as the journal in the folder names
+// it, then removes the temporary files of this program's naming ("name.tmp-" and six characters) that a run
+// ended in the middle of a save left in the folder. A save holds a lock on its temporary files and its
+// journal, so those of a save going on in this or another running copy of the game stay.
+void FinishInterruptedSaves(std::string_view folder);
 
 // Creates a folder and any missing parents; true when it exists afterwards.
 bool CreateFolders(std::string_view path);

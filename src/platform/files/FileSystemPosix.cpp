@@ -11,11 +11,10 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/files/SaveQueue.h"
 #include "platform/files/DiskWriterPosix.h"
 
 namespace platform {
@@ -74,142 +73,6 @@ std::string FindEntryIgnoringCase(const std::string& folder, std::string_view na
 
 [[noreturn]] void ThrowFileError(const std::string& what, const std::string& path) {
     throw EFileError(errno, what + " \"" + path + "\"");
-}
-
-std::string FolderOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// The file a path leads to through any symbolic links; a link to a file that does not exist yet leads to
-// where that file will be created.
-std::string FollowLinks(std::string path) {
-    for (int hops = 0;; ++hops) {
-        struct stat info {};
-        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
-        if (hops == 40) {
-            errno = ELOOP;
-            ThrowFileError("Cannot write the file", path);
-        }
-        std::string destination(static_cast<size_t>(info.st_size > 0 ? info.st_size : 4096) + 1, '\0');
-        ssize_t length = ::readlink(path.c_str(), destination.data(), destination.size());
-        if (length < 0) ThrowFileError("Cannot write the file", path);
-        destination.resize(static_cast<size_t>(length));
-        path = destination.front() == '/' ? destination : FolderOf(path) + "/" + destination;
-    }
-}
-
-constexpr std::string_view TemporaryMark = ".tmp-";
-constexpr size_t TemporarySuffixLength = 6;
-
-bool IsTemporaryName(std::string_view name) {
-    size_t suffix = TemporaryMark.size() + TemporarySuffixLength;
-    return name.size() > suffix && name.substr(name.size() - suffix, TemporaryMark.size()) == TemporaryMark;
-}
-
-// A file whose new content is written but not yet in place.
-struct PendingFile {
-    PendingFile() = default;
-    PendingFile(const PendingFile&) = delete;
-    PendingFile(PendingFile&& other) noexcept
-        : Target(std::move(other.Target)), Temporary(std::move(other.Temporary)),
-          Descriptor(std::exchange(other.Descriptor, -1)) {}
-    ~PendingFile() {
-        if (!Temporary.empty()) ::unlink(Temporary.c_str());
-        if (Descriptor >= 0) ::close(Descriptor);
-    }
-
-    std::string Target;
-    // The temporary name while the file has one.
-    std::string Temporary;
-    int Descriptor = -1;
-};
-
-std::string RandomSuffix() {
-    static constexpr char Letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    std::string suffix(TemporarySuffixLength, 'A');
-    unsigned char bytes[TemporarySuffixLength];
-    if (::getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bytes))
-        for (size_t i = 0; i < sizeof bytes; ++i)
-            bytes[i] = static_cast<unsigned char>(std::rand());
-    for (size_t i = 0; i < TemporarySuffixLength; ++i)
-        suffix[i] = Letters[bytes[i] % (sizeof Letters - 1)];
-    return suffix;
-}
-
-// Opens an unnamed file in the target's folder; where the file system has no unnamed files, a named
-// temporary file beside the target.
-// The file is locked while this process has it open, so a temporary file that nobody holds locked was left by
-// a run that ended in the middle of a save.
-void OpenTemporary(PendingFile& file, mode_t mode) {
-    std::string folder = FolderOf(file.Target);
-    file.Descriptor = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
-    if (file.Descriptor >= 0) {
-        ::flock(file.Descriptor, LOCK_EX | LOCK_NB);
-        return;
-    }
-    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
-        ThrowFileError("Cannot write the file", file.Target);
-    for (;;) {
-        std::string temporary = file.Target + std::string(TemporaryMark) + RandomSuffix();
-        file.Descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (file.Descriptor >= 0) {
-            ::flock(file.Descriptor, LOCK_EX | LOCK_NB);
-            file.Temporary = temporary;
-            return;
-        }
-        if (errno != EEXIST) ThrowFileError("Cannot write the file", file.Target);
-    }
-}
-
-PendingFile WriteUnnamed(const FileContent& content) {
-    PendingFile file;
-    file.Target = FollowLinks(ResolvePath(content.Path));
-    // An existing file keeps its permissions; a new one gets the usual ones under the process's umask.
-    struct stat old {};
-    bool exists = ::stat(file.Target.c_str(), &old) == 0;
-    OpenTemporary(file, exists ? (old.st_mode & 07777) : 0666);
-    if (exists && ::fchmod(file.Descriptor, old.st_mode & 07777) != 0)
-        ThrowFileError("Cannot write the file", file.Target);
-    std::string_view bytes = content.Bytes;
-    while (!bytes.empty()) {
-        ssize_t n = ::write(file.Descriptor, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            ThrowFileError("Cannot write the file", file.Target);
-        }
-        bytes.remove_prefix(static_cast<size_t>(n));
-    }
-    // Starts the content on its way to the disk without waiting for it. A rename over an existing file would
-    // otherwise start it itself (ext4 does, so that a crash never shows the new name with no content), which
-    // makes the renames of a set slow and leaves time between them.
-    ::sync_file_range(file.Descriptor, 0, 0, SYNC_FILE_RANGE_WRITE);
-    return file;
-}
-
-// Links an unnamed file under a temporary name beside its target, ready for the rename.
-void GiveTemporaryName(PendingFile& file) {
-    if (!file.Temporary.empty()) return;
-    std::string self = "/proc/self/fd/" + std::to_string(file.Descriptor);
-    for (;;) {
-        std::string temporary = file.Target + std::string(TemporaryMark) + RandomSuffix();
-        // Through /proc, or, where it is not mounted, by the descriptor itself (which needs more rights).
-        int linked = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW);
-        if (linked != 0 && errno == ENOENT && ::access("/proc/self/fd", F_OK) != 0)
-            linked = ::linkat(file.Descriptor, "", AT_FDCWD, temporary.c_str(), AT_EMPTY_PATH);
-        if (linked == 0) {
-            file.Temporary = temporary;
-            return;
-        }
-        if (errno != EEXIST) ThrowFileError("Cannot write the file", file.Target);
-    }
-}
-
-void RenameIntoPlace(PendingFile& file) {
-    if (::rename(file.Temporary.c_str(), file.Target.c_str()) != 0)
-        ThrowFileError("Cannot replace the file", file.Target);
-    file.Temporary.clear();
 }
 
 } // namespace
@@ -271,6 +134,7 @@ std::string ResolvePath(std::string_view path) {
 }
 
 bool FileExists(std::string_view path) {
+    if (ProcessSaveQueue().PendingBytes(path)) return true;
     struct stat info {};
     return ::stat(ResolvePath(path).c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
@@ -299,6 +163,7 @@ std::FILE* OpenFileStream(std::string_view path, const char* mode) {
 }
 
 std::string ReadWholeFileOrThrow(std::string_view path) {
+    if (std::optional<std::string> pending = ProcessSaveQueue().PendingBytes(path)) return std::move(*pending);
     std::string resolved = ResolvePath(path);
     int fd = ::open(resolved.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) ThrowFileError("Cannot open the file", resolved);
@@ -342,42 +207,21 @@ void ReplaceFileAtomically(std::string_view path, std::string_view bytes) {
 }
 
 void ReplaceFilesAtomically(std::span<const FileContent> files) {
-    std::vector<PendingFile> pending;
-    pending.reserve(files.size());
-    for (const FileContent& file : files)
-        pending.push_back(WriteUnnamed(file));
-    // Named and renamed back to back: nothing but these calls stands between the first rename and the last.
-    for (PendingFile& file : pending)
-        GiveTemporaryName(file);
-    for (PendingFile& file : pending)
-        RenameIntoPlace(file);
-    for (PendingFile& file : pending) {
-        DiskWriter::Job job{file.Descriptor, std::filesystem::absolute(FolderOf(file.Target)), file.Target};
-        file.Descriptor = -1;
-        ProcessDiskWriter().Add(std::move(job));
-    }
+    ProcessSaveQueue().Write(files);
+}
+
+void ReplaceFilesInBackground(std::span<const FileContent> files,
+                              std::function<void(const EFileError&)> report) {
+    ProcessSaveQueue().Hand(files, std::move(report));
 }
 
 void WaitUntilWritesAreOnDisk() {
+    ProcessSaveQueue().WaitUntilWritten();
     ProcessDiskWriter().WaitUntilDone();
 }
 
 void ReportDiskWriteFailuresTo(std::function<void(const std::string&)> report) {
     ProcessDiskWriter().SetFailureReport(std::move(report));
-}
-
-void RemoveStaleTemporaryFiles(std::string_view folder) {
-    std::string resolved = WithTrailingSlash(ResolvePath(folder));
-    for (const std::string& name : ListFolder(resolved)) {
-        if (!IsTemporaryName(name)) continue;
-        std::string path = resolved + name;
-        int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0) continue;
-        struct stat info {};
-        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
-            ::unlink(path.c_str());
-        ::close(fd);
-    }
 }
 
 bool CreateFolders(std::string_view path) {

@@ -1,0 +1,55 @@
+#include "platform/files/FolderLock.h"
+
+#include <cerrno>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include "platform/files/FileSystem.h"
+
+namespace platform {
+
+FolderLock::FolderLock(FolderLock&& other) noexcept
+    : Held(std::move(other.Held)), Descriptor(std::exchange(other.Descriptor, -1)) {
+    other.Held.clear();
+}
+
+FolderLock& FolderLock::operator=(FolderLock&& other) noexcept {
+    if (this != &other) {
+        Release();
+        Held = std::move(other.Held);
+        other.Held.clear();
+        Descriptor = std::exchange(other.Descriptor, -1);
+    }
+    return *this;
+}
+
+FolderLock::~FolderLock() {
+    Release();
+}
+
+void FolderLock::Release() {
+    if (Descriptor >= 0) ::close(Descriptor);
+    Descriptor = -1;
+    Held.clear();
+}
+
+bool FolderLock::Take(const std::string& folder) {
+    std::string resolved = ResolvePath(folder);
+    int descriptor = ::open(resolved.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0) throw EFileError(errno, "Cannot open the folder \"" + resolved + "\"");
+    if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+        int error = errno;
+        ::close(descriptor);
+        if (error == EWOULDBLOCK) return false;
+        throw EFileError(error, "Cannot lock the folder \"" + resolved + "\"");
+    }
+    Release();
+    Held = folder;
+    Descriptor = descriptor;
+    return true;
+}
+
+} // namespace platform
