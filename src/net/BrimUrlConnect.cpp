@@ -1,5 +1,6 @@
 #include "net/BrimUrlConnect.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <condition_variable>
@@ -27,18 +28,28 @@ void PauseBeforeResend(uint32_t pauseMs, std::stop_token stop) {
     wake.wait_for(lock, stop, std::chrono::milliseconds(pauseMs), [] { return false; });
 }
 
+using TClock = platform::THttpClient::TClock;
+
+// The deadlines of an attempt that begins now: its answer begins within the window and is whole by the
+// attempt deadline.
+platform::TExchangeDeadlines AttemptDeadlines(uint32_t windowMs, const TPostTimings& timings) {
+    TClock::time_point now = TClock::now();
+    TClock::time_point ends = now + std::chrono::milliseconds(timings.AttemptDeadlineMs);
+    return {std::min(now + std::chrono::milliseconds(windowMs), ends), ends};
+}
+
 // Sends the POST again and again until an answer begins or the send window has closed; the outcome of the
 // last send. The window holds the connection, the request and the beginning of the answer; the rest of the
-// answer is read under the receive time-out.
+// answer is read under the stall rule, and all of it by the attempt deadline.
 platform::THttpOutcome SendWithinWindow(platform::THttpClient& client, const std::string& body,
-                                        uint32_t windowMs, uint32_t pauseMs, std::stop_token stop) {
-    using TClock = platform::THttpClient::TClock;
-    TClock::time_point deadline = TClock::now() + std::chrono::milliseconds(windowMs);
+                                        uint32_t windowMs, const TPostTimings& timings, std::stop_token stop) {
+    const platform::TExchangeDeadlines deadlines = AttemptDeadlines(windowMs, timings);
     for (;;) {
-        platform::THttpOutcome outcome = client.Send({PostHeader}, body, deadline);
-        if (outcome != platform::THttpOutcome::NoAnswer || stop.stop_requested() || TClock::now() >= deadline)
+        platform::THttpOutcome outcome = client.Send({PostHeader}, body, deadlines);
+        if (outcome != platform::THttpOutcome::NoAnswer || stop.stop_requested() ||
+            TClock::now() >= deadlines.AnswerBegins)
             return outcome;
-        PauseBeforeResend(pauseMs, stop);
+        PauseBeforeResend(timings.SendRetryPauseMs, stop);
     }
 }
 
@@ -66,7 +77,9 @@ std::string PostBody(const std::vector<std::string>& bodyLines) {
     return body.substr(0, body.find('\0'));
 }
 
-std::string AnswerErrorText(platform::THttpOutcome outcome, const platform::THttpLimits& limits) {
+std::string AnswerErrorText(platform::THttpOutcome outcome, const platform::THttpClient& client,
+                            const TPostTimings& timings) {
+    const platform::THttpLimits& limits = timings.Limits;
     switch (outcome) {
     case platform::THttpOutcome::Complete:
         return "";
@@ -74,13 +87,25 @@ std::string AnswerErrorText(platform::THttpOutcome outcome, const platform::THtt
         return "Error with sending request";
     case platform::THttpOutcome::TooLong:
         return "Error with reading answer: longer than " + std::to_string(limits.MaxAnswerBytes) + " bytes";
-    case platform::THttpOutcome::ReceiveTimedOut:
-        return "Error with reading answer: nothing arrived for " + std::to_string(limits.ReceiveTimeoutMs) +
+    case platform::THttpOutcome::Silent:
+        return "Error with reading answer: nothing arrived for " + std::to_string(limits.StallWindowMs) + " ms";
+    case platform::THttpOutcome::TooSlow:
+        return "Error with reading answer: slower than " + std::to_string(limits.MinBytesPerSecond) +
+               " bytes a second for " + std::to_string(limits.StallWindowMs) + " ms";
+    case platform::THttpOutcome::TimedOut:
+        return "Error with reading answer: not whole after " + std::to_string(timings.AttemptDeadlineMs) +
                " ms";
+    case platform::THttpOutcome::BadLength:
+        return "Error with reading answer: its Content-Length is not a number";
+    case platform::THttpOutcome::BadHead:
+        return "Error with reading answer: its head is not valid HTTP";
     case platform::THttpOutcome::Broken:
         return "Error with reading answer: the connection ended before the answer did";
     case platform::THttpOutcome::TooManyRedirections:
         return "Error with following redirections: more than " + std::to_string(platform::MaxRedirections);
+    case platform::THttpOutcome::RedirectionRefused:
+        return "Error with following redirections: refused to follow " + client.RefusedRedirection() +
+               " (only plain HTTP is followed)";
     }
     return "Error with reading answer";
 }
@@ -100,13 +125,25 @@ TBrimConnect::TBrimConnect(TAnswerHandler answerHandler, std::string successFunc
 
 void TBrimConnect::Start(TAnswerHandler answerHandler, std::string successFunction, std::string errorFunction,
                          std::string host, std::string path, std::vector<std::string> bodyLines, bool get) {
-    // Requests still running when the run ends are dropped, so nothing of theirs reaches the scripts then.
-    static std::once_flag abandonAtExit;
-    std::call_once(abandonAtExit, [] { AddFinalStep(&TBrimConnect::AbandonAll); });
+    static std::once_flag started;
+    std::call_once(started, [] {
+        // Requests still running when the run ends are dropped, so nothing of theirs reaches the scripts then.
+        AddFinalStep(&TBrimConnect::AbandonAll);
+        platform::AddTurnCheck([] { Requests().GiveUpOverdue(); });
+    });
     std::shared_ptr<TBrimConnect> request(
         new TBrimConnect(std::move(answerHandler), std::move(successFunction), std::move(errorFunction),
                          std::move(host), std::move(path), std::move(bodyLines), get));
-    Requests().Add([request](std::stop_token stop) { request->Execute(stop); });
+    // A request that finds every thread taken by requests that do not end waits no longer than one attempt
+    // may take, and then fails without being sent.
+    const uint32_t waitMs = request->FTimings.AttemptDeadlineMs;
+    Requests().Add({[request](std::stop_token stop) { request->Execute(stop); },
+                    TRequestPool::TClock::now() + std::chrono::milliseconds(waitMs), [request, waitMs] {
+                        request->FErrorText = "Error with sending request: no turn after " +
+                                              std::to_string(waitMs) + " ms behind " +
+                                              std::to_string(MaxRunningRequests) + " running requests";
+                        request->Complete();
+                    }});
 }
 
 size_t TBrimConnect::RunningCount() {
@@ -145,9 +182,9 @@ void TBrimConnect::PostAttempt(std::stop_token stop) {
         FErrorText = "Error with creating request";
         return;
     }
-    platform::THttpOutcome outcome = SendWithinWindow(*FClient, PostBody(FBodyLines), FTimings.SendWindowMs,
-                                                      FTimings.SendRetryPauseMs, stop);
-    FErrorText = AnswerErrorText(outcome, FTimings.Limits);
+    platform::THttpOutcome outcome =
+        SendWithinWindow(*FClient, PostBody(FBodyLines), FTimings.SendWindowMs, FTimings, stop);
+    FErrorText = AnswerErrorText(outcome, *FClient, FTimings);
     if (FErrorText.empty()) FAnswer = FClient->Answer();
 }
 
@@ -158,12 +195,14 @@ void TBrimConnect::GetAttempt(std::stop_token stop) {
         FErrorText = "Error with opening internet";
         return;
     }
-    platform::THttpOutcome outcome = FClient->OpenUrl("http://" + FHost + "/" + FPath, FPort);
+    // A GET has no send window of its own: its answer may begin at any time within the attempt deadline.
+    platform::THttpOutcome outcome = FClient->OpenUrl("http://" + FHost + "/" + FPath, FPort,
+                                                      AttemptDeadlines(FTimings.AttemptDeadlineMs, FTimings));
     if (outcome == platform::THttpOutcome::NoAnswer) {
         FErrorText = "Error with creating connect";
         return;
     }
-    FErrorText = AnswerErrorText(outcome, FTimings.Limits);
+    FErrorText = AnswerErrorText(outcome, *FClient, FTimings);
     if (FErrorText.empty()) FAnswer = FClient->Answer();
 }
 
@@ -186,9 +225,8 @@ TBlockingAnswer BlockingPost(const std::string& host, const std::string& path,
     if (!client.Connect(host, HttpPort())) return {"Error", ""};
     if (!client.OpenPostRequest(path)) return {"Error", ""};
     platform::THttpOutcome outcome =
-        SendWithinWindow(client, PostBody(bodyLines), timings.BlockingSendWindowMs, timings.SendRetryPauseMs,
-                         std::stop_token());
-    std::string errorText = AnswerErrorText(outcome, timings.Limits);
+        SendWithinWindow(client, PostBody(bodyLines), timings.BlockingSendWindowMs, timings, std::stop_token());
+    std::string errorText = AnswerErrorText(outcome, client, timings);
     if (!errorText.empty()) return {"", errorText};
     return {client.Answer(), ""};
 }

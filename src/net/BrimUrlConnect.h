@@ -26,10 +26,14 @@ inline constexpr size_t MaxRunningRequests = 8;
 struct TPostTimings {
     // A background POST attempt fails when no answer has begun this long after its first send: the window
     // holds connecting, sending and the beginning of the answer, and the answer is then read under the
-    // receive time-out of the limits.
+    // stall rule of the limits.
     uint32_t SendWindowMs = 5000;
     // The same window for the blocking POST.
     uint32_t BlockingSendWindowMs = 15000;
+    // One attempt, from its first send to the end of the answer, takes at most this long, whatever the
+    // windows; so the blocking POST holds the frame at most this long. A background request that has waited
+    // this long for a thread of the pool fails without being sent.
+    uint32_t AttemptDeadlineMs = 30000;
     // The wait after a failed send before the next, so a server that refuses is not flooded.
     uint32_t SendRetryPauseMs = 100;
     platform::THttpLimits Limits;
@@ -44,10 +48,11 @@ uint16_t HttpPort();
 // 2 bytes; it ends at its first zero byte.
 std::string PostBody(const std::vector<std::string>& bodyLines);
 
-// The text for the error function when an exchange gave no usable answer: "Error with sending request" when
-// none began, a text beginning "Error with" naming the fault when the answer was cut or the redirections
-// looped; empty for a whole answer.
-std::string AnswerErrorText(platform::THttpOutcome outcome, const platform::THttpLimits& limits);
+// The text for the error function when the client's exchange gave no usable answer: "Error with sending
+// request" when none began, a text beginning "Error with" naming the fault when the answer was cut, stalled,
+// broken or the redirections looped or were refused; empty for a whole answer.
+std::string AnswerErrorText(platform::THttpOutcome outcome, const platform::THttpClient& client,
+                            const TPostTimings& timings);
 
 // An answer as the server sent it, without a leading UTF-8 byte-order mark and without one trailing zero
 // byte.
@@ -107,6 +112,7 @@ struct TBlockingAnswer {
 
 // The blocking POST on the calling thread: the answer; "Error" when the host or the request cannot be named;
 // the empty text when the client cannot be opened. An error text (AnswerErrorText) when no answer began
-// within the blocking send window, or the answer was cut or the redirections looped.
+// within the blocking send window, or the answer was cut, stalled or not whole by the attempt deadline, or
+// the redirections failed.
 TBlockingAnswer BlockingPost(const std::string& host, const std::string& path,
                              const std::vector<std::string>& bodyLines);

@@ -2,14 +2,15 @@
 
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "platform/system/ThreadPriority.h"
 
 TRequestPool::TRequestPool(size_t maxThreads) : FMaxThreads(maxThreads) {}
 
-void TRequestPool::Add(TJob job) {
+void TRequestPool::Add(TRequest request) {
     std::lock_guard<std::mutex> lock(FMutex);
-    FWaiting.push_back(std::move(job));
+    FWaiting.push_back(std::move(request));
     if (FThreads >= FMaxThreads || FThreads >= FWaiting.size() + FRunning.size()) return;
     try {
         std::thread([this] { Work(); }).detach();
@@ -20,6 +21,21 @@ void TRequestPool::Add(TJob job) {
         FWaiting.pop_back();
         throw;
     }
+}
+
+void TRequestPool::GiveUpOverdue() {
+    std::vector<std::function<void()>> overdue;
+    {
+        std::lock_guard<std::mutex> lock(FMutex);
+        const TClock::time_point now = TClock::now();
+        std::erase_if(FWaiting, [&](TRequest& request) {
+            if (request.GiveUpAt > now) return false;
+            overdue.push_back(std::move(request.GiveUp));
+            return true;
+        });
+    }
+    for (const auto& giveUp : overdue)
+        if (giveUp) giveUp();
 }
 
 size_t TRequestPool::Count() const {
@@ -38,7 +54,7 @@ void TRequestPool::Work() {
     platform::LowerCurrentThreadPriority();
     std::unique_lock<std::mutex> lock(FMutex);
     while (!FWaiting.empty()) {
-        TJob job = std::move(FWaiting.front());
+        TJob job = std::move(FWaiting.front().Job);
         FWaiting.pop_front();
         auto entry = FRunning.emplace(FRunning.end());
         std::stop_token stop = entry->get_token();

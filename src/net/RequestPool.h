@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <deque>
 #include <functional>
@@ -12,16 +13,26 @@
 // holds no thread. Threads run one step below normal priority.
 class TRequestPool {
 public:
+    using TClock = std::chrono::steady_clock;
     // A request's work; it ends early when its stop is requested.
     using TJob = std::function<void(std::stop_token)>;
+    // A request: its work, and what to do instead when it is still waiting for a thread at GiveUpAt.
+    struct TRequest {
+        TJob Job;
+        TClock::time_point GiveUpAt = TClock::time_point::max();
+        std::function<void()> GiveUp;
+    };
 
     explicit TRequestPool(size_t maxThreads);
     TRequestPool(const TRequestPool&) = delete;
     TRequestPool& operator=(const TRequestPool&) = delete;
 
-    // Queues the job. Throws std::system_error when no thread runs and none can be started; the job is then
-    // dropped.
-    void Add(TJob job);
+    // Queues the request. Throws std::system_error when no thread runs and none can be started; the request
+    // is then dropped.
+    void Add(TRequest request);
+    // Takes the waiting requests whose time to give up has come out of the line and runs their GiveUp on the
+    // calling thread, in the order they came.
+    void GiveUpOverdue();
     // The jobs that wait or run. A job counts until it has ended and been destroyed.
     size_t Count() const;
     // Asks every running job to stop and drops the waiting ones, which never run. It does not wait.
@@ -32,7 +43,7 @@ private:
 
     const size_t FMaxThreads;
     mutable std::mutex FMutex;
-    std::deque<TJob> FWaiting;
+    std::deque<TRequest> FWaiting;
     // One stop source per running job.
     std::list<std::stop_source> FRunning;
     size_t FThreads = 0;

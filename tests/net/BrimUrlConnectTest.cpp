@@ -30,7 +30,7 @@ protected:
         PostTimings().BlockingSendWindowMs = 200;
         PostTimings().SendRetryPauseMs = 10;
         PostTimings().Limits.ConnectTimeoutMs = 2000;
-        PostTimings().Limits.ReceiveTimeoutMs = 3000;
+        PostTimings().Limits.StallWindowMs = 3000;
     }
     void TearDown() override {
         TBrimConnect::AbandonAll();
@@ -208,7 +208,7 @@ TEST_F(BrimUrlConnectTest, EachFailedAttemptIsRetriedUpToSevenTimes) {
 }
 
 TEST_F(BrimUrlConnectTest, AnAttemptThatSucceedsEndsTheRetries) {
-    SilentCloser flaky(3, "at last");
+    SilentCloser flaky(3, PlainAnswer("at last"));
     UsePort(flaky.Port);
     Start("127.0.0.1", "list", {""}, true);
     WaitForAll();
@@ -232,7 +232,7 @@ TEST_F(BrimUrlConnectTest, AStalledServerCostsOnlyTheTimeOut) {
     });
     server.Start();
     UsePort(server.Port);
-    PostTimings().Limits.ReceiveTimeoutMs = 100;
+    PostTimings().Limits.StallWindowMs = 100;
     PostTimings().SendWindowMs = 50;
     Start("127.0.0.1", "stall", {"data"}, false);
     WaitForAll();
@@ -296,7 +296,9 @@ TEST_F(BrimUrlConnectTest, AnAnswerCutByTheReceiveTimeOutIsAnError) {
     server.Server.Get("/cut", firstPieceThenSilence);
     server.Start();
     UsePort(server.Port);
-    PostTimings().Limits.ReceiveTimeoutMs = 300;
+    PostTimings().Limits.StallWindowMs = 300;
+    // Only silence is at stake here, not the rate of what came before it.
+    PostTimings().Limits.MinBytesPerSecond = 0;
     Start("127.0.0.1", "cut", {""}, false);
     Start("127.0.0.1", "cut", {""}, true);
     WaitForAll();
@@ -499,4 +501,137 @@ TEST_F(BrimUrlConnectTest, ABadPortSettingIsRefusedWhenTheRequestStarts) {
         EXPECT_THROW(Start("127.0.0.1", "x", {""}, false), std::runtime_error) << text;
     }
     EXPECT_EQ(TBrimConnect::RunningCount(), 0u);
+}
+
+namespace {
+
+// An answer whose head comes at once and whose body then comes a piece at a time, `every` apart, for at most
+// five seconds (a server that would go on for ever, as far as the tests can tell). It stops when its client
+// has gone or the server stops.
+httplib::Server::Handler Drip(httplib::Server& server, std::string piece, std::chrono::milliseconds every) {
+    return [&server, piece, every](const httplib::Request&, httplib::Response& response) {
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        response.set_chunked_content_provider("text/plain", [=, &server](size_t offset, httplib::DataSink& sink) {
+            auto next = std::chrono::steady_clock::now() + (offset > 0 ? every : std::chrono::milliseconds(0));
+            while (std::chrono::steady_clock::now() < next && server.is_running())
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            if (!sink.is_writable() || !server.is_running()) return false;
+            if (std::chrono::steady_clock::now() > until) {
+                sink.done();
+                return true;
+            }
+            sink.write(piece.data(), piece.size());
+            return true;
+        });
+    };
+}
+
+} // namespace
+
+TEST_F(BrimUrlConnectTest, ASlowOrEndlessAnswerEndsTheBlockingPostWithinTheAttemptDeadline) {
+    server.Server.new_task_queue = [] { return new httplib::ThreadPool(8); };
+    // A byte every 20 ms is 50 bytes a second; 200 bytes every 10 ms is 20 KB a second, but never ends.
+    server.Server.Post("/drip", Drip(server.Server, "x", std::chrono::milliseconds(20)));
+    server.Server.Post("/endless", Drip(server.Server, std::string(200, 'y'), std::chrono::milliseconds(10)));
+    server.Server.Post("/silent", Drip(server.Server, "z", std::chrono::seconds(10)));
+    server.Start();
+    UsePort(server.Port);
+    PostTimings().Limits.StallWindowMs = 300;
+    PostTimings().AttemptDeadlineMs = 800;
+    const std::pair<std::string, std::string> cases[] = {
+        {"drip", "Error with reading answer: slower than 1024 bytes a second for 300 ms"},
+        {"endless", "Error with reading answer: not whole after 800 ms"},
+        {"silent", "Error with reading answer: nothing arrived for 300 ms"},
+    };
+    for (const auto& [path, error] : cases) {
+        auto started = std::chrono::steady_clock::now();
+        TBlockingAnswer answer = BlockingPost("127.0.0.1", path, {""});
+        auto waited = std::chrono::steady_clock::now() - started;
+        EXPECT_EQ(answer.ErrorText, error) << path;
+        EXPECT_EQ(answer.Answer, "") << path;
+        // The bound of the blocking form: the attempt deadline, with room for a loaded machine.
+        EXPECT_LT(waited, std::chrono::milliseconds(800 + 700)) << path;
+    }
+}
+
+TEST_F(BrimUrlConnectTest, DrippingBackgroundRequestsFreeTheirThreadsForLaterOnes) {
+    server.Server.new_task_queue = [] { return new httplib::ThreadPool(32); };
+    server.Server.Post("/drip", Drip(server.Server, "x", std::chrono::milliseconds(20)));
+    server.Server.Get("/drip", Drip(server.Server, "x", std::chrono::milliseconds(20)));
+    server.Server.Post("/good", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content("sent", "text/plain");
+    });
+    server.Start();
+    UsePort(server.Port);
+    PostTimings().Limits.StallWindowMs = 100;
+    PostTimings().AttemptDeadlineMs = 150;
+    for (size_t i = 0; i < MaxRunningRequests; ++i)
+        Start("127.0.0.1", "drip", {""}, i % 2 == 1);
+    WaitForAll();
+    Start("127.0.0.1", "good", {""}, false);
+    WaitForAll();
+    ASSERT_EQ(delivered.size(), MaxRunningRequests + 1);
+    for (size_t i = 0; i < MaxRunningRequests; ++i)
+        EXPECT_EQ(delivered[i], TDelivery("onError", "Error with reading answer: slower than 1024 bytes a "
+                                                     "second for 100 ms"));
+    EXPECT_EQ(delivered.back(), TDelivery("onAnswer", "sent"));
+}
+
+TEST_F(BrimUrlConnectTest, ARequestThatWaitsForAThreadLongerThanAnAttemptMayTakeFails) {
+    server.Server.new_task_queue = [] { return new httplib::ThreadPool(32); };
+    server.Server.Post("/stall",
+                       [this](const httplib::Request&, httplib::Response&) { server.Stall.Wait(); });
+    server.Server.Post("/good", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content("sent", "text/plain");
+    });
+    server.Start();
+    UsePort(server.Port);
+    // The stalled requests keep their threads for seven attempts of a second each.
+    PostTimings().SendWindowMs = 1000;
+    PostTimings().AttemptDeadlineMs = 1000;
+    for (size_t i = 0; i < MaxRunningRequests; ++i)
+        Start("127.0.0.1", "stall", {""}, false, "onStalled", "onStalledError");
+    auto started = std::chrono::steady_clock::now();
+    Start("127.0.0.1", "good", {""}, false, "onGood", "onGoodError");
+    while (delivered.empty() && std::chrono::steady_clock::now() - started < std::chrono::seconds(5)) {
+        platform::RunPendingCompletions();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    auto waited = std::chrono::steady_clock::now() - started;
+    EXPECT_EQ(delivered, std::vector<TDelivery>{TDelivery(
+                             "onGoodError", "Error with sending request: no turn after 1000 ms behind 8 "
+                                            "running requests")});
+    EXPECT_GE(waited, std::chrono::milliseconds(1000));
+    EXPECT_LT(waited, std::chrono::milliseconds(2500));
+    EXPECT_EQ(TBrimConnect::RunningCount(), MaxRunningRequests);
+    for (const TSeenRequest& seen : server.Seen())
+        EXPECT_NE(seen.Path, "/good");
+}
+
+TEST_F(BrimUrlConnectTest, BrokenAnswersAndRefusedRedirectionsAreNamed) {
+    server.Server.Get("/elsewhere", [](const httplib::Request&, httplib::Response& response) {
+        response.set_redirect("https://127.0.0.1:1/secure");
+    });
+    server.Start();
+    UsePort(server.Port);
+    Start("127.0.0.1", "elsewhere", {""}, true);
+    WaitForAll();
+    // Answers whose length cannot be read: what arrived is not known to be the whole answer.
+    const std::pair<std::string, std::string> lengths[] = {
+        {"11abc", "Error with reading answer: its Content-Length is not a number"},
+        {"99999999999999999999999", "Error with reading answer: its Content-Length is not a number"},
+        {"abc", "Error with reading answer: its head is not valid HTTP"},
+        {"-5", "Error with reading answer: its head is not valid HTTP"},
+    };
+    std::vector<TDelivery> expected{{"onError", "Error with following redirections: refused to follow "
+                                                "https://127.0.0.1:1/secure (only plain HTTP is followed)"}};
+    for (const auto& [length, error] : lengths) {
+        SilentCloser badLength(0, "HTTP/1.1 200 OK\r\nContent-Length: " + length +
+                                      "\r\nConnection: close\r\n\r\nsome answer");
+        UsePort(badLength.Port);
+        Start("127.0.0.1", "scores", {""}, false);
+        WaitForAll();
+        expected.emplace_back("onError", error);
+    }
+    EXPECT_EQ(delivered, expected);
 }

@@ -115,11 +115,17 @@ inline int ClosedPort() {
     return ntohs(address.sin_port);
 }
 
+// A whole "200" answer holding the text, for SilentCloser.
+inline std::string PlainAnswer(const std::string& text) {
+    return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(text.size()) + "\r\nConnection: close\r\n\r\n" +
+           text;
+}
+
 // Accepts connections and closes each at once without a word, counting them; after closeFirst connections
-// it answers each request with a plain "200" answer holding the answer text instead.
+// it reads each request's head and writes the response bytes (an answer as the server sends it) instead.
 class SilentCloser {
 public:
-    explicit SilentCloser(int closeFirst = 1 << 30, std::string answer = "") : FAnswer(std::move(answer)) {
+    explicit SilentCloser(int closeFirst = 1 << 30, std::string response = "") : FResponse(std::move(response)) {
         FSocket = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
@@ -148,7 +154,7 @@ public:
     std::atomic<int> Connections{0};
 
 private:
-    // Reads the request head, then answers and closes.
+    // Reads the request head, then answers.
     void Answer(int connection) {
         std::string request;
         char buffer[4096];
@@ -157,12 +163,10 @@ private:
             if (got <= 0) return;
             request.append(buffer, static_cast<size_t>(got));
         }
-        std::string response = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(FAnswer.size()) +
-                               "\r\nConnection: close\r\n\r\n" + FAnswer;
-        ::write(connection, response.data(), response.size());
+        ::write(connection, FResponse.data(), FResponse.size());
     }
 
-    std::string FAnswer;
+    std::string FResponse;
     int FSocket = -1;
     std::thread FThread;
 };

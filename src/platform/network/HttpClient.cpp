@@ -1,8 +1,11 @@
 #include "platform/network/HttpClient.h"
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <mutex>
 #include <optional>
+#include <string_view>
 
 #include <curl/curl.h>
 
@@ -44,6 +47,28 @@ std::string EncodeBlanks(const std::string& text) {
         }
     }
     return encoded;
+}
+
+std::string_view Trimmed(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.remove_suffix(1);
+    return text;
+}
+
+// Header names are compared without regard to letter case.
+bool SameNameAs(std::string_view name, std::string_view wanted) {
+    return std::equal(name.begin(), name.end(), wanted.begin(), wanted.end(),
+                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) ==
+                                                  std::tolower(static_cast<unsigned char>(b)); });
+}
+
+// A length as HTTP writes it: decimal digits only, within 64 bits.
+bool IsLength(std::string_view text) {
+    uint64_t length = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), length);
+    return !text.empty() && text.front() != '-' && error == std::errc() && end == text.data() + text.size();
 }
 
 } // namespace
@@ -109,7 +134,7 @@ bool THttpClient::OpenPostRequest(const std::string& path) {
 }
 
 THttpOutcome THttpClient::Send(const std::vector<std::string>& headers, const std::string& body,
-                               TClock::time_point deadline) {
+                               const TExchangeDeadlines& deadlines) {
     if (!FHandles->HasRequest) return THttpOutcome::NoAnswer;
     curl_slist* list = nullptr;
     for (const std::string& header : headers)
@@ -120,13 +145,14 @@ THttpOutcome THttpClient::Send(const std::vector<std::string>& headers, const st
     curl_easy_setopt(client, CURLOPT_HTTPHEADER, list);
     curl_easy_setopt(client, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
     curl_easy_setopt(client, CURLOPT_COPYPOSTFIELDS, body.data());
-    THttpOutcome outcome = Perform(deadline);
+    THttpOutcome outcome = Perform(deadlines);
     curl_easy_setopt(client, CURLOPT_HTTPHEADER, FHandles->Headers);
     curl_slist_free_all(list);
     return outcome;
 }
 
-THttpOutcome THttpClient::OpenUrl(const std::string& address, uint16_t defaultPort) {
+THttpOutcome THttpClient::OpenUrl(const std::string& address, uint16_t defaultPort,
+                                  const TExchangeDeadlines& deadlines) {
     if (!FHandles->Client) return THttpOutcome::NoAnswer;
     if (!FHandles->Address) FHandles->Address = curl_url();
     CURLU* parsed = FHandles->Address;
@@ -146,7 +172,7 @@ THttpOutcome THttpClient::OpenUrl(const std::string& address, uint16_t defaultPo
     curl_easy_setopt(client, CURLOPT_CURLU, parsed);
     curl_easy_setopt(client, CURLOPT_HTTPGET, 1L);
     curl_easy_setopt(client, CURLOPT_HTTPHEADER, FHandles->Headers);
-    return Perform(TClock::time_point::max());
+    return Perform(deadlines);
 }
 
 void THttpClient::Close() {
@@ -157,18 +183,29 @@ void THttpClient::Close() {
     *FHandles = THandles{};
 }
 
-THttpOutcome THttpClient::Perform(TClock::time_point deadline) {
+THttpOutcome THttpClient::Perform(const TExchangeDeadlines& deadlines) {
     FAnswer.clear();
+    FRefusedRedirection.clear();
     FAnswerBegan = false;
     FTooLong = false;
+    FBadLength = false;
+    FLocation.clear();
+    FArrivedBytes = 0;
     CURL* client = FHandles->Client;
     CURLM* exchanges = FHandles->Exchanges;
     if (curl_multi_add_handle(exchanges, client) != CURLM_OK) return THttpOutcome::NoAnswer;
     std::stop_callback wake(FStop, [exchanges] { curl_multi_wakeup(exchanges); });
-    const auto receiveTimeout = std::chrono::milliseconds(FLimits.ReceiveTimeoutMs);
+    const auto stallWindow = std::chrono::milliseconds(FLimits.StallWindowMs);
+    const uint64_t leastBytesPerWindow = uint64_t{FLimits.MinBytesPerSecond} * FLimits.StallWindowMs / 1000;
     FLastTraffic = TClock::now();
     curl_off_t sentBefore = 0;
+    // The stall window in progress, counted from the beginning of the answer: when it began and the bytes
+    // that had gone out and come in by then.
+    bool windowOpen = false;
+    TClock::time_point windowStart;
+    uint64_t bytesAtWindowStart = 0;
     std::optional<CURLcode> ended;
+    std::optional<THttpOutcome> cut;
     for (;;) {
         int running = 0;
         curl_multi_perform(exchanges, &running);
@@ -184,24 +221,63 @@ THttpOutcome THttpClient::Perform(TClock::time_point deadline) {
             sentBefore = sent;
             FLastTraffic = now;
         }
-        TClock::time_point silenceEnds = FLastTraffic + receiveTimeout;
-        if (now >= silenceEnds || (!FAnswerBegan && now >= deadline)) break;
-        TClock::time_point wakeAt = FAnswerBegan ? silenceEnds : std::min(silenceEnds, deadline);
+        const uint64_t moved = FArrivedBytes + static_cast<uint64_t>(sent);
+        TClock::time_point wakeAt;
+        if (!FAnswerBegan) {
+            if (now >= deadlines.AnswerBegins) break;
+            wakeAt = deadlines.AnswerBegins;
+        } else {
+            if (!windowOpen) {
+                windowOpen = true;
+                windowStart = now;
+                bytesAtWindowStart = moved;
+            }
+            if (now >= deadlines.AnswerEnds) {
+                cut = THttpOutcome::TimedOut;
+                break;
+            }
+            if (now - FLastTraffic >= stallWindow) {
+                cut = THttpOutcome::Silent;
+                break;
+            }
+            if (now - windowStart >= stallWindow) {
+                if (moved - bytesAtWindowStart < leastBytesPerWindow) {
+                    cut = THttpOutcome::TooSlow;
+                    break;
+                }
+                windowStart = now;
+                bytesAtWindowStart = moved;
+            }
+            wakeAt = std::min({deadlines.AnswerEnds, windowStart + stallWindow, FLastTraffic + stallWindow});
+        }
         auto waitMs = std::chrono::duration_cast<std::chrono::milliseconds>(wakeAt - now).count() + 1;
-        curl_multi_poll(exchanges, nullptr, 0, static_cast<int>(std::min<int64_t>(waitMs, 1000)), nullptr);
+        curl_multi_poll(exchanges, nullptr, 0, static_cast<int>(std::clamp<int64_t>(waitMs, 1, 1000)), nullptr);
     }
     curl_multi_remove_handle(exchanges, client);
     if (FStop.stop_requested()) return THttpOutcome::NoAnswer;
-    if (!ended) return FAnswerBegan ? THttpOutcome::ReceiveTimedOut : THttpOutcome::NoAnswer;
-    if (*ended == CURLE_OK) return THttpOutcome::Complete;
+    if (cut) return *cut;
+    if (!ended) return THttpOutcome::NoAnswer;
+    if (*ended == CURLE_UNSUPPORTED_PROTOCOL && FAnswerBegan && !FLocation.empty()) {
+        FRefusedRedirection = FLocation;
+        return THttpOutcome::RedirectionRefused;
+    }
+    return Ended(*ended);
+}
+
+THttpOutcome THttpClient::Ended(int result) const {
+    if (result == CURLE_OK) return THttpOutcome::Complete;
     if (FTooLong) return THttpOutcome::TooLong;
-    if (*ended == CURLE_TOO_MANY_REDIRECTS) return THttpOutcome::TooManyRedirections;
-    return FAnswerBegan ? THttpOutcome::Broken : THttpOutcome::NoAnswer;
+    if (FBadLength) return THttpOutcome::BadLength;
+    if (result == CURLE_WEIRD_SERVER_REPLY && FAnswerBegan) return THttpOutcome::BadHead;
+    if (result == CURLE_TOO_MANY_REDIRECTS) return THttpOutcome::TooManyRedirections;
+    if (!FAnswerBegan) return THttpOutcome::NoAnswer;
+    return THttpOutcome::Broken;
 }
 
 size_t THttpClient::AppendAnswer(char* data, size_t size, size_t count, void* client) {
     auto& self = *static_cast<THttpClient*>(client);
     self.FLastTraffic = TClock::now();
+    self.FArrivedBytes += size * count;
     size_t room = self.FLimits.MaxAnswerBytes - std::min(self.FLimits.MaxAnswerBytes, self.FAnswer.size());
     size_t taken = std::min(room, size * count);
     self.FAnswer.append(data, taken);
@@ -210,10 +286,29 @@ size_t THttpClient::AppendAnswer(char* data, size_t size, size_t count, void* cl
     return taken;
 }
 
-size_t THttpClient::NoteHeader(char*, size_t size, size_t count, void* client) {
+size_t THttpClient::NoteHeader(char* data, size_t size, size_t count, void* client) {
     auto& self = *static_cast<THttpClient*>(client);
     self.FLastTraffic = TClock::now();
+    self.FArrivedBytes += size * count;
     self.FAnswerBegan = true;
+    std::string_view line(data, size * count);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+        line.remove_suffix(1);
+    // Each answer of the exchange (a redirection, then its target) brings a head of its own.
+    if (line.starts_with("HTTP/")) {
+        self.FBadLength = false;
+        self.FLocation.clear();
+        return size * count;
+    }
+    size_t colon = line.find(':');
+    if (colon == std::string_view::npos) return size * count;
+    std::string_view value = Trimmed(line.substr(colon + 1));
+    if (SameNameAs(line.substr(0, colon), "Location")) self.FLocation = value;
+    if (SameNameAs(line.substr(0, colon), "Content-Length") && !IsLength(value)) {
+        // A length that cannot be read leaves no way to tell a whole answer from a cut one.
+        self.FBadLength = true;
+        return 0;
+    }
     return size * count;
 }
 

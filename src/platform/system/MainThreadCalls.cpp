@@ -4,6 +4,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace platform {
 
@@ -21,6 +22,7 @@ std::mutex QueueMutex;
 std::condition_variable_any CallsDone;
 std::deque<std::shared_ptr<TPendingCall>> Queue;
 std::function<void()> WakeUp;
+std::vector<std::function<void()>> TurnChecks;
 
 // Marks the call done when it leaves, also by an exception, so that its caller is released.
 class TDoneMark {
@@ -102,6 +104,18 @@ void RunPendingCompletions() {
             throw;
         }
     }
+    std::vector<std::function<void()>> checks;
+    {
+        std::lock_guard<std::mutex> lock(QueueMutex);
+        checks = TurnChecks;
+    }
+    for (const auto& check : checks)
+        check();
+}
+
+void AddTurnCheck(std::function<void()> check) {
+    std::lock_guard<std::mutex> lock(QueueMutex);
+    TurnChecks.push_back(std::move(check));
 }
 
 } // namespace platform

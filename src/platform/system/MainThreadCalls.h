@@ -18,7 +18,13 @@ bool CallOnMainThread(std::function<void()> call, std::stop_token stop);
 void SetMainThreadWakeUp(std::function<void()> wakeUp);
 
 // Main thread only, once per turn of the frame loop: runs the calls queued so far, in the order they were
-// queued. A call that throws is still counted as run (its caller is released); the exception leaves here.
+// queued, then the turn checks. A call that throws is still counted as run (its caller is released); the
+// exception leaves here.
 void RunPendingCompletions();
+
+// Adds a check that RunPendingCompletions makes on the main thread at every turn, after the queued calls,
+// for work whose time comes without another thread to hand it over (a request that waited too long for its
+// turn). Checks run in the order they were added.
+void AddTurnCheck(std::function<void()> check);
 
 } // namespace platform
