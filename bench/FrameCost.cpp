@@ -1,12 +1,16 @@
 // What a whole frame costs brim against a raw OpenGL 3.3 program doing the same work in the same process, on
-// SDL's offscreen driver (Mesa llvmpipe), each in a 1024 × 768 window of its own:
-// - the empty frame: the reference clears and presents; brim runs its frame step (clock, background, an
-//   A_Update that draws nothing, present);
+// SDL's offscreen driver (Mesa llvmpipe), each in a window of its own. The reference's window is made at the
+// 1024 × 768 it draws; brim's is made at 800 × 600 and then given 1024 × 768, as the game's window is, whose
+// offscreen surface keeps its first size.
+// - the empty frame: the reference clears, calls an empty Lua function and presents; brim runs its frame step
+//   (clock, background, an A_Update that draws nothing, present);
 // - the sprite frame: 10,000 rotated, half-transparent 8 × 8 sprites from one 64 × 64 atlas with linear
 //   filtering. The reference rebuilds their vertices on the processor every frame and draws them with one
 //   draw call; brim's A_Update calls DrawPicture for each of them.
 // Compare the pairs as ratios of one run: BrimEmptyFrame / ReferenceEmptyFrame (time per frame) and
 // BrimSpriteFrame / ReferenceSpriteFrame (items_per_second, sprites). draw_calls_per_frame is brim's.
+// Presenting on an offscreen surface hands nothing to the driver, so the reference flushes each frame, as
+// brim does there: otherwise its frames would be queued, never drawn, while they are timed.
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -26,6 +30,7 @@
 #include "foundation/BrimLogEngine.h"
 #include "platform/gpu/Image.h"
 #include "render/BrimTextureEngine3D.h"
+#include "scripting/LuaLib.h"
 #include "scripting/MyLua.h"
 #include "shell/MainForm.h"
 
@@ -34,13 +39,19 @@ namespace {
 constexpr int Sprites = 10000;
 constexpr int Width = 1024, Height = 768;
 
-SDL_Window* NewWindow() {
+SDL_Window* NewWindow(int width, int height) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     SDL_InitSubSystem(SDL_INIT_VIDEO);
     SDL_Window* window =
-        SDL_CreateWindow("bench", 0, 0, Width, Height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        SDL_CreateWindow("bench", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (!window) throw std::runtime_error(SDL_GetError());
+    SDL_SetWindowSize(window, Width, Height);
     return window;
+}
+
+void BindLua() {
+    if (!ScriptRuntimeBound() && BindScriptRuntime("liblua5.1.so.0") <= 0)
+        throw std::runtime_error("no Lua runtime");
 }
 
 // 64 pictures of 8 × 8 texels, a colour gradient.
@@ -64,7 +75,11 @@ TSprite SpriteOf(int i, int frame) {
 
 class TReference {
 public:
-    TReference() : Window(NewWindow()) {
+    TReference() : Window(NewWindow(Width, Height)) {
+        BindLua();
+        Lua = LuaApi.luaL_newstate();
+        if (luaL_dostring(Lua, "function A_Update(gameTime, clock) end") != 0)
+            throw std::runtime_error("no script");
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -132,12 +147,19 @@ void main() { result = texture(picture, vertexTexCoord) * vertexColour; })";
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         Vertices.resize(Sprites * 4);
     }
-    ~TReference() { SDL_GL_DeleteContext(Context); }
+    ~TReference() {
+        SDL_GL_DeleteContext(Context);
+        LuaApi.lua_close(Lua);
+    }
 
     void Frame(int sprites) {
         SDL_GL_MakeCurrent(Window, Context);
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
+        lua_getglobal(Lua, "A_Update");
+        LuaApi.lua_pushnumber(Lua, Frames);
+        LuaApi.lua_pushnumber(Lua, Frames);
+        if (LuaApi.lua_pcall(Lua, 2, 0, 0) != 0) throw std::runtime_error("A_Update failed");
         if (sprites > 0) {
             for (int i = 0; i < sprites; ++i) {
                 const TSprite s = SpriteOf(i, Frames);
@@ -159,6 +181,7 @@ void main() { result = texture(picture, vertexTexCoord) * vertexColour; })";
             glDrawElements(GL_TRIANGLES, sprites * 6, GL_UNSIGNED_INT, nullptr);
         }
         SDL_GL_SwapWindow(Window);
+        glFlush();
         ++Frames;
     }
     void Finish() {
@@ -174,6 +197,7 @@ private:
     };
     SDL_Window* Window;
     SDL_GLContext Context = nullptr;
+    lua_State* Lua = nullptr;
     std::vector<TVertex> Vertices;
     int Frames = 0;
 };
@@ -192,10 +216,10 @@ function A_Update()
 end
 )";
 
-// A windowed 1024 × 768 game in a window of that size: the main form with its surface engine and script host.
+// A windowed 1024 × 768 game in the game's window: the main form with its surface engine and script host.
 class TBrim {
 public:
-    TBrim() : Window(NewWindow()) {
+    TBrim() : Window(NewWindow(800, 600)) {
         Folder = std::filesystem::temp_directory_path() / ("brim-bench-frame-" + std::to_string(::getpid()));
         std::filesystem::create_directories(Folder / "data" / "Textures");
         std::filesystem::current_path(Folder);
@@ -211,7 +235,7 @@ public:
             Form.SurfaceEngine->CreateSufaceFromTexture("sprite" + std::to_string(i) + ".png", "atlas.png",
                                                         false, FormatKeep, false, true, {x, y, x + 8, y + 8});
         }
-        if (BindScriptRuntime("liblua5.1.so.0") <= 0) throw std::runtime_error("no Lua runtime");
+        BindLua();
         Form.ScriptHost = std::make_unique<TMyLua>(false);
         Form.ScriptHost->PublishObjectMethods(Form);
         if (Form.ScriptHost->RunText(Script) != 0) throw std::runtime_error("script does not run");

@@ -169,13 +169,8 @@ void TBrimSurfaceEngine3D::ReleaseTexture(TTexture& texture) {
 
 const TAlphaPlane* TBrimSurfaceEngine3D::TextureAlpha(int32_t t) {
     if (!Device || t < 0 || size_t(t) >= Textures.size()) return nullptr;
-    TTexture& texture = Textures[size_t(t)];
-    if (texture.Texture == 0) return nullptr;
-    if (!texture.Alpha) {
-        std::optional<platform::RgbaImage> texels = Device->ReadTexture(texture.Texture);
-        if (!texels) return nullptr;
-        texture.Alpha = AlphaPlaneOf(*texels);
-    }
+    const TTexture& texture = Textures[size_t(t)];
+    if (texture.Texture == 0 || !texture.Alpha) return nullptr;
     return &*texture.Alpha;
 }
 

@@ -49,8 +49,8 @@ struct TTexture {
     bool FromSplash = false;
     // How many surfaces use the texture: the last one deleted releases it.
     int32_t SurfaceCount = 0;
-    // The alpha of the device texture's texels as the device holds them, read back once for the picture
-    // queries (see TextureAlpha) and dropped with the device texture.
+    // The alpha of the device texture's texels as the device holds them, one byte a texel, for the picture
+    // queries (see TextureAlpha); made with the device texture and dropped with it.
     std::optional<TAlphaPlane> Alpha;
     // The texture file as it was when the texture last failed to be created; none after a success. Until the
     // file changes, trying again would only fail again.
@@ -137,9 +137,8 @@ public:
     // Leaves the outputs untouched when no surface has that name.
     void GetSurfaceSize(std::string_view name, int32_t& width, int32_t& height) const;
     // The alpha of the texels of texture t as the device holds them (compressed textures with the precision
-    // they keep), read back from the device at the first question and kept until the device texture is
-    // released or replaced, so a hit test costs no read-back. Null without a device texture or when the
-    // device cannot read it.
+    // they keep), kept from the decoded image when the device texture is made and dropped with it, so a hit
+    // test never reads the device. Null without a device texture.
     const TAlphaPlane* TextureAlpha(int32_t t);
 
     // Loading.

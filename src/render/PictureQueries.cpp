@@ -10,10 +10,13 @@ bool WithinReach(int64_t w, int64_t h, int64_t x, int64_t y, int64_t r) {
     return !(x < -r || x > w - 1 + r || y < -r || y > h - 1 + r);
 }
 
-TAlphaPlane AlphaPlaneOf(const platform::RgbaImage& image) {
+TAlphaPlane AlphaPlaneOf(const platform::RgbaImage& image, platform::GpuTextureFormat format) {
     TAlphaPlane plane{image.width, image.height, std::vector<uint8_t>(image.pixels.size() / 4)};
-    for (size_t i = 0; i < plane.Alpha.size(); ++i)
-        plane.Alpha[i] = image.pixels[i * 4 + 3];
+    const bool fourBits = format == platform::GpuTextureFormat::A4R4G4B4;
+    for (size_t i = 0; i < plane.Alpha.size(); ++i) {
+        const uint8_t alpha = image.pixels[i * 4 + 3];
+        plane.Alpha[i] = fourBits ? uint8_t(platform::FourBitLevel(alpha) * 17) : alpha;
+    }
     return plane;
 }
 

@@ -22,7 +22,8 @@ struct TAlphaPlane {
     std::vector<uint8_t> Alpha;
 };
 
-TAlphaPlane AlphaPlaneOf(const platform::RgbaImage& image);
+// The alpha of the image's texels as a texture of the format holds them.
+TAlphaPlane AlphaPlaneOf(const platform::RgbaImage& image, platform::GpuTextureFormat format);
 
 // Whether a texel of the picture (its rectangle in the texture, in texels) within r columns and r rows of
 // (x, y) has an alpha above the threshold. Texels outside the texture count as transparent. When no texel is

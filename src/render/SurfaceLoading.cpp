@@ -44,11 +44,11 @@ bool TBrimSurfaceEngine3D::CreateTextureFromBytes(TTexture& texture, std::string
         AuthorWarnings.Warn(
             "the atlas " + texture.Name + " is " + SizeText(image->width, image->height) +
             " pixels, not a power of two on each side: it is stretched, and its pictures blur");
-    platform::GpuTextureId created =
-        image ? Device->CreateTexture(platform::ScaleToPowerOfTwo(*image),
-                                      format == FormatA4R4G4B4 ? platform::GpuTextureFormat::A4R4G4B4
-                                                               : platform::GpuTextureFormat::RGBA8)
-              : 0;
+    const platform::GpuTextureFormat deviceFormat =
+        format == FormatA4R4G4B4 ? platform::GpuTextureFormat::A4R4G4B4 : platform::GpuTextureFormat::RGBA8;
+    std::optional<platform::RgbaImage> texels;
+    if (image) texels = platform::ScaleToPowerOfTwo(*image);
+    const platform::GpuTextureId created = texels ? Device->CreateTexture(*texels, deviceFormat) : 0;
     if (created == 0) {
         texture.FailedFile = platform::StampOfFile(TexturePath(texture.Name));
         return false;
@@ -56,7 +56,9 @@ bool TBrimSurfaceEngine3D::CreateTextureFromBytes(TTexture& texture, std::string
     Device->ReleaseTexture(texture.Texture);
     texture.Texture = created;
     texture.Loaded = true;
-    texture.Alpha.reset();
+    // The picture queries answer from the decoded texels: reading them back from the device would stall the
+    // frame that asks first.
+    texture.Alpha = AlphaPlaneOf(*texels, deviceFormat);
     texture.FailedFile.reset();
     return true;
 }

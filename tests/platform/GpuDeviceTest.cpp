@@ -8,6 +8,7 @@
 
 #include <array>
 #include <filesystem>
+#include <fstream>
 
 using namespace platform;
 
@@ -349,4 +350,49 @@ TEST_F(GpuDeviceTest, ScreenshotOfATexturedScene) {
     std::optional<RgbaImage> again = DecodeImage(*bytes, "shot.png", Device->MaxTextureSize());
     ASSERT_TRUE(again.has_value());
     EXPECT_EQ(again->pixels, frame.pixels);
+}
+
+namespace {
+// Resident memory of this process in bytes.
+long ResidentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * 4096;
+}
+} // namespace
+
+// Presenting on the offscreen driver's surface must hand each frame to the driver: nothing is shown there,
+// and frames the driver never finishes keep their commands and buffers. Frames of a few changes of state and
+// a short-lived texture, presented there, leave the memory where it was; frames kept queued grew it by about
+// 50 KB each.
+TEST(GpuDevicePresent, OffscreenFramesKeepMemoryFlat) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer holds freed memory back, so the resident size grows regardless";
+#endif
+    ASSERT_NE(OffscreenWindow(), nullptr);
+    std::unique_ptr<GpuDevice> device = GpuDevice::Create(OffscreenWindow(), 320, 200, false);
+    ASSERT_NE(device, nullptr) << GpuDevice::LastError();
+    const RgbaImage text = Solid(64, 16, {255, 255, 255, 255});
+    auto frames = [&](int count) {
+        for (int frame = 0; frame < count; ++frame) {
+            device->BeginFrame();
+            device->Clear(Blue);
+            GpuTextureId texture = device->CreateTexture(text, GpuTextureFormat::RGBA8);
+            for (int i = 0; i < 20; ++i) {
+                auto quad = Quad(float(i * 10), 0, float(i * 10 + 64), 16, White);
+                device->Draw(quad, GpuPrimitive::TriangleStrip,
+                             i % 2 ? Textured(texture) : Blended(GpuBlend::Alpha));
+            }
+            device->EndFrame();
+            device->ReleaseTexture(texture);
+            device->Present();
+        }
+    };
+    frames(100);
+    device->Finish();
+    const long before = ResidentBytes();
+    frames(2000);
+    device->Finish();
+    EXPECT_LT(ResidentBytes() - before, 40L << 20);
 }

@@ -57,14 +57,17 @@ TEST_P(ScriptQueriesTest, CompressedTexturesAreReadAsWell) {
     EXPECT_EQ(Answer("InsidePicture('packed.png', 0, 0, 3, 4, 0)"), "false nil");
 }
 
-TEST_P(ScriptQueriesTest, TheAlphaIsReadOnceAndKeptWhileItsTextureLives) {
+// The alpha is kept from the decoded image when the texture is made, before any question, so the first
+// question reads nothing from the device; it is what the device holds.
+TEST_P(ScriptQueriesTest, TheAlphaIsKeptFromTheImageWhileItsTextureLives) {
     const int32_t t = Engine().FindTexture("atlas.png");
+    ASSERT_TRUE(Engine().Textures[size_t(t)].Alpha);
     const TAlphaPlane* kept = Engine().TextureAlpha(t);
     ASSERT_NE(kept, nullptr);
     const std::optional<platform::RgbaImage> texels =
         Engine().Device->ReadTexture(Engine().Textures[size_t(t)].Texture);
     ASSERT_TRUE(texels);
-    EXPECT_EQ(kept->Alpha, AlphaPlaneOf(*texels).Alpha);
+    EXPECT_EQ(kept->Alpha, AlphaPlaneOf(*texels, platform::GpuTextureFormat::RGBA8).Alpha);
     EXPECT_EQ(Answer("InsidePicture('probe.png', 100, 50, 101, 50, 0)"), "true nil");
     EXPECT_EQ(Engine().TextureAlpha(t), kept);
     // A device reset releases the texture and what was read of it; the next draw and question bring both
@@ -124,8 +127,9 @@ TEST_P(ScriptQueriesTest, MassCentresRoundHalvesToEven) {
 TEST(PictureQueriesTest, TexelsOutsideTheImageAreTransparent) {
     platform::RgbaImage image = SolidImage(4, 4, {255, 255, 255, 255});
     // A picture rectangle reaching beyond the texture: only the texels inside count.
-    EXPECT_TRUE(AlphaAboveNear(AlphaPlaneOf(image), {2, 2, 10, 10}, 1, 1, 0, 102));
-    EXPECT_FALSE(AlphaAboveNear(AlphaPlaneOf(image), {2, 2, 10, 10}, 5, 5, 1, 102));
+    const TAlphaPlane plane = AlphaPlaneOf(image, platform::GpuTextureFormat::RGBA8);
+    EXPECT_TRUE(AlphaAboveNear(plane, {2, 2, 10, 10}, 1, 1, 0, 102));
+    EXPECT_FALSE(AlphaAboveNear(plane, {2, 2, 10, 10}, 5, 5, 1, 102));
     EXPECT_TRUE(WithinReach(8, 8, -10, 7 + 10, 10));
     EXPECT_FALSE(WithinReach(8, 8, -11, 0, 10));
     EXPECT_FALSE(WithinReach(8, 8, 0, 18, 10));

@@ -455,6 +455,13 @@ void GpuDevice::Finish() {
 void GpuDevice::Present() {
     Flush();
     SDL_GL_MakeCurrent(Window, Gl->Context);
+    if (Gl->FixedSurfaceSize) {
+        // An offscreen surface is shown to no one: the frame stays in the back buffer, where a screenshot
+        // reads it, and is not copied anywhere. Swapping a pbuffer does nothing, not even hand the frame to
+        // the driver, which would then keep every frame's commands and buffers queued for ever.
+        glFlush();
+        return;
+    }
     if (Gl->Target != 0) {
         auto [width, height] = WindowFramebufferSize();
         glDisable(GL_SCISSOR_TEST);
@@ -581,9 +588,7 @@ GpuTextureId GpuDevice::CreateTexture(const RgbaImage& image, GpuTextureFormat f
     if (format == GpuTextureFormat::A4R4G4B4) {
         std::vector<uint16_t> packed(size_t(image.width) * size_t(image.height));
         for (size_t i = 0; i < packed.size(); ++i) {
-            auto four = [&](int channel) {
-                return uint16_t((image.pixels[i * 4 + channel] * 15 + 127) / 255);
-            };
+            auto four = [&](int channel) { return uint16_t(FourBitLevel(image.pixels[i * 4 + channel])); };
             packed[i] = uint16_t(four(0) << 12 | four(1) << 8 | four(2) << 4 | four(3));
         }
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA4, image.width, image.height, 0, GL_RGBA,

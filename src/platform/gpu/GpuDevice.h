@@ -77,6 +77,12 @@ enum class GpuTextureFormat {
     A4R4G4B4, // 4 bits per channel
 };
 
+// The level of 0..15 an 8-bit channel keeps in a texture of 4 bits per channel: the nearest one. It reads
+// back as level × 17.
+constexpr uint8_t FourBitLevel(uint8_t value) {
+    return uint8_t((value * 15 + 127) / 255);
+}
+
 // Pixels of an image or a texture, top row first, 4 bytes per pixel in the order red, green, blue, alpha.
 struct RgbaImage {
     int width = 0, height = 0;
