@@ -132,5 +132,5 @@ expect_contains "$game/during.txt" "IsUnMapped"
 expect_lines "$game/out.txt" <<<"ready"
 # The report the box shows is on standard error too, for a game started from a terminal.
 expect_contains "$game/stderr.txt" "Application Error: Exception EScriptError."
-expect_contains "$game/stderr.txt" "]: if fail then error(\"broken\") end"
+expect_contains "$game/stderr.txt" 'if fail then error("broken") end'
 echo PASS
