@@ -155,8 +155,9 @@ function A_Update() for i = 1, 200000 do chain = {chain} end end
 function G_EndGame() end
 LUA
 )
+# One rendering thread, so that the address space the limit leaves does not depend on the machine's cores.
 set +e
-(ulimit -v 1000000 && "$BRIM" --game "$game" --headless --frames 2000 2> "$game/stderr.txt")
+(ulimit -v 1000000 && LP_NUM_THREADS=1 "$BRIM" --game "$game" --headless --frames 2000 2> "$game/stderr.txt")
 RC=$?
 set -e
 expect_rc 1
