@@ -103,6 +103,15 @@ void TLogFile::AddMessage(std::string Text, uint8_t MsgType) {
     if (MsgType == mtWarning) Increment(WarningsCount);
     if (MsgType == mtHint) Increment(HintsCount);
     try {
+        // A message is one line of the file: a line break inside it would start a line without a time stamp.
+        if (Text.find_first_of("\r\n") != std::string::npos) {
+            std::string oneLine;
+            for (size_t i = 0; i < Text.size(); ++i) {
+                if (Text[i] == '\r' && i + 1 < Text.size() && Text[i + 1] == '\n') continue;
+                oneLine += Text[i] == '\r' || Text[i] == '\n' ? ' ' : Text[i];
+            }
+            Text = std::move(oneLine);
+        }
         if (static_cast<int64_t>(Text.size()) > MaxMessageLength)
             Text = Text.substr(0, static_cast<size_t>(std::max(MaxMessageLength, 0))) + CutNotice;
         if (MsgType > DetalizationMode) return;
@@ -326,12 +335,12 @@ void TBrimLogEngine::LogError(const std::string& Text) {
     if (DefaultLogFile) WriteToLog(Text, mtError, DefaultLogFile->FileName);
 }
 
-void TBrimLogEngine::LogWarning(const std::string& Text) {
+void TBrimLogEngine::LogWarning(const std::string& Text, const std::string& authorText) {
     {
         auto lock = Enter();
         if (DefaultLogFile) WriteToLog(Text, mtWarning, DefaultLogFile->FileName);
     }
-    if (OnWarning) OnWarning(Text);
+    if (OnWarning) OnWarning(Text, authorText);
 }
 
 void TBrimLogEngine::LogHint(const std::string& Text) {

@@ -107,7 +107,8 @@ public:
     void WriteToLog(const std::string& Text, uint8_t MsgType, const std::string& FileName);
     void LogMessage(const std::string& Text);
     void LogError(const std::string& Text);
-    void LogWarning(const std::string& Text);
+    // authorText, when given, says the warning in plainer words for the game's author (see OnWarning).
+    void LogWarning(const std::string& Text, const std::string& authorText = {});
     void LogHint(const std::string& Text);
     void CloseAllLogFiles();
 
@@ -124,9 +125,9 @@ public:
     std::string FreeHDSpace;
 
     TLogEnvironment Environment;
-    // Told every text given to LogWarning, after it is written, outside the engine's lock; it may throw to
-    // the caller of LogWarning.
-    std::function<void(const std::string&)> OnWarning;
+    // Told every text given to LogWarning, and its words for the author, after it is written, outside the
+    // engine's lock; it may throw to the caller of LogWarning.
+    std::function<void(const std::string& text, const std::string& authorText)> OnWarning;
 
 private:
     void GetSysInfo(const std::string& programFolder);

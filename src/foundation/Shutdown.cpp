@@ -51,10 +51,11 @@ void ShutDown(int exitCode) {
             std::this_thread::sleep_for(std::chrono::hours(1));
     }
     RunningShutDown = true;
+    // Taken, not copied: the way out may be the report of the lack of memory.
     std::vector<std::function<void()>> steps;
     {
         std::lock_guard<std::mutex> lock(StepsMutex);
-        steps = FinalSteps();
+        steps.swap(FinalSteps());
     }
     for (const auto& step : steps) {
         try {

@@ -5,7 +5,6 @@
 #include "platform/files/FileSystem.h"
 
 #include <algorithm>
-#include <stdexcept>
 #include <unordered_set>
 
 namespace {
@@ -77,9 +76,7 @@ bool tAssArray::IsExcludedKey(const std::string& key) const {
 
 void tAssArray::LoadFromFile(const std::string& path, int slot) {
     if (!platform::FileExists(path)) return;
-    auto bytes = platform::ReadWholeFile(path);
-    if (!bytes) throw std::runtime_error("Cannot open file \"" + path + "\"");
-    std::string text = std::move(*bytes);
+    std::string text = platform::ReadWholeFileOrThrow(path);
     if (!Plain) {
         ScrambleStream(text, text, ScrambleKey);
         if (!IsTextStream(text)) {

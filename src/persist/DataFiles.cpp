@@ -3,16 +3,13 @@
 #include "foundation/TextLines.h"
 #include "platform/files/FileSystem.h"
 
-#include <stdexcept>
 
 namespace persist {
 
 std::string ReadDataFile(const std::string& path) {
     if (!platform::FileExists(path)) return {};
-    auto bytes = platform::ReadWholeFile(path);
-    if (!bytes) throw std::runtime_error("Cannot open file \"" + path + "\"");
     std::string text;
-    for (const std::string& line : SplitTextLines(*bytes)) {
+    for (const std::string& line : SplitTextLines(platform::ReadWholeFileOrThrow(path))) {
         text += line;
         text += "\r\n";
     }

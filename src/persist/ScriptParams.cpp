@@ -1,4 +1,5 @@
 #include "foundation/BrimLogEngine.h"
+#include "foundation/EngineErrors.h"
 #include "foundation/SFunctions.h"
 #include "foundation/TextConversions.h"
 #include "persist/ParamTexts.h"
@@ -14,7 +15,9 @@ namespace {
 // The stores exist once the scripts have called CreateAppDataFolder; using them earlier is an engine error.
 tAssArray& Store(const std::unique_ptr<tAssArray>& store, const char* function) {
     if (!store)
-        throw std::logic_error(std::string("TMainForm.") + function + ": called before CreateAppDataFolder");
+        throw EInvalidOperation(std::string(function) +
+                                " cannot use the settings and profiles before the script has called "
+                                "CreateAppDataFolder, which makes the save folder that keeps them");
     return *store;
 }
 

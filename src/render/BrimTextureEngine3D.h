@@ -148,8 +148,8 @@ public:
     void DeleteSurface(const std::string& name);
     void EvictManagedResources();
 
-    // Drawing.
-    void Draw(std::string_view name, uint8_t alpha, double x, double y, double angle, double scaleX,
+    // Drawing. Draw is false when no picture has the name (the caller warns of it).
+    bool Draw(std::string_view name, uint8_t alpha, double x, double y, double angle, double scaleX,
               double scaleY, uint32_t colour, uint8_t colourPower, uint8_t outputMode,
               const TSubRect& subRect, double contextScaleX, double contextScaleY, double pivotX,
               double pivotY, bool filter);
@@ -224,6 +224,9 @@ private:
     // attempt, with its new bytes in place of those kept from before.
     bool WorthCreating(TTexture& texture, const std::string& path);
     std::string TexturePath(std::string_view fileName) const;
+    // For the author: the picture's atlas file is missing, named with "/", and the file of the folder that is
+    // spelt like it.
+    std::string MissingAtlasWords(const std::string& picture, const std::string& textureFile) const;
 };
 
 // The full-screen mode search: a mode of exactly width × height, then of 1.25 times, then of 1.5 times that

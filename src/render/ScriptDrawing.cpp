@@ -5,6 +5,8 @@
 
 #include "foundation/AuthorWarnings.h"
 #include "foundation/BrimLogEngine.h"
+#include "foundation/NearestName.h"
+#include "foundation/QuotedValue.h"
 #include "render/BrimTextureEngine3D.h"
 #include "render/GroupState.h"
 #include "render/PictureKeys.h"
@@ -59,7 +61,7 @@ void ReadNumber(lua_State* L, int p, double& option) {
 
 void WarnUnknownKey(lua_State* L, int p) {
     const int type = LuaApi.lua_type(L, p);
-    AuthorWarnings.Warn(type == LUA_TSTRING ? "DrawPicture: unknown key \"" + script::ArgText(L, p) + "\""
+    AuthorWarnings.Warn(type == LUA_TSTRING ? "DrawPicture: unknown key " + QuotedValue(script::ArgText(L, p))
                                             : "DrawPicture: argument " + std::to_string(p) + " is " +
                                                   LuaApi.lua_typename(L, type) + " where a key is expected");
 }
@@ -146,6 +148,28 @@ std::string_view DrawnName(const TPictureList& pictures, std::string_view name) 
     return link >= 0 && size_t(link) < pictures.size() ? std::string_view(pictures[size_t(link)].Name) : name;
 }
 
+// The engine's warning of a picture that is not there; the author reads why, and the name meant where one is
+// spelt close to it.
+void WarnOfMissingPicture(const TBrimSurfaceEngine3D& engine, const TPictureList& pictures,
+                          std::string_view name) {
+    std::string author;
+    if (const int32_t record = pictures.Find(name); record >= 0) {
+        author = "DrawPicture: the picture " + QuotedValue(name) + " is not loaded: LoadTextures(\"" +
+                 pictures[size_t(record)].Texture + "\") loads the pictures of its atlas";
+    } else {
+        std::vector<std::string> names;
+        for (const tTexSurface& picture : pictures)
+            names.push_back(picture.Name);
+        for (const TBrimSurface& surface : engine.Surfaces)
+            names.push_back(surface.Name);
+        author = "DrawPicture: there is no picture " + QuotedValue(name);
+        if (std::optional<std::string> nearest = NearestName(name, names))
+            author += " (did you mean \"" + *nearest + "\"?)";
+    }
+    LogEngine->LogWarning("TBrimSurfaceEngine3D.Draw(" + std::string(name) + ",...) - Src Surface does not exists!",
+                          author);
+}
+
 // An alpha of the scripts times the group alpha, rounded (halves to even), low 8 bits.
 uint8_t WithGroupAlpha(double alpha) {
     return uint8_t(RoundedLowBits(alpha * GroupAlpha, 0));
@@ -197,9 +221,10 @@ int TMainForm::DrawPicture(lua_State* L) {
         Groups.assign(1, tGroup{"splash", 0, 0, contextX, contextY, 1.0, 0, 0});
         CurrentGroup = 0;
     }
-    engine.Draw(name, WithGroupAlpha(o.Alpha), o.X, o.Y, o.Angle * 180 / std::numbers::pi, o.ScaleX, o.ScaleY,
-                o.Colour, o.ColourPower, o.OutputMode, o.Rect, contextX, contextY, o.TransX, o.TransY,
-                o.Filter);
+    if (!engine.Draw(name, WithGroupAlpha(o.Alpha), o.X, o.Y, o.Angle * 180 / std::numbers::pi, o.ScaleX,
+                     o.ScaleY, o.Colour, o.ColourPower, o.OutputMode, o.Rect, contextX, contextY, o.TransX,
+                     o.TransY, o.Filter))
+        WarnOfMissingPicture(engine, PictureList, name);
     if (splash) Groups.clear();
 
     if (ShowDebugInfo) {

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <numbers>
 
-#include "foundation/BrimLogEngine.h"
 #include "render/GroupsAndClips.h"
 
 // Pictures, lines and triangles. Every primitive carries its whole state to the device, so nothing one draw
@@ -85,28 +84,25 @@ uint32_t VertexColour(uint8_t alpha, uint32_t colour) {
 
 } // namespace
 
-void TBrimSurfaceEngine3D::Draw(std::string_view name, uint8_t alpha, double x, double y, double angle,
+bool TBrimSurfaceEngine3D::Draw(std::string_view name, uint8_t alpha, double x, double y, double angle,
                                 double scaleX, double scaleY, uint32_t colour, uint8_t colourPower,
                                 uint8_t outputMode, const TSubRect& subRect, double contextScaleX,
                                 double contextScaleY, double pivotX, double pivotY, bool filter) {
-    if (name.empty()) return;
+    if (name.empty()) return true;
     int32_t s = FindSurface(name);
-    if (s < 0) {
-        LogEngine->LogWarning("TBrimSurfaceEngine3D.Draw(" + std::string(name) +
-                              ",...) - Src Surface does not exists!");
-        return;
-    }
+    if (s < 0) return false;
     TBrimSurface& surface = Surfaces[size_t(s)];
     surface.Alpha = alpha;
     surface.Colour = colour;
     surface.ColourBytes = {uint8_t(colour), uint8_t(colour >> 8), uint8_t(colour >> 16)};
     surface.ColourPower = colourPower;
-    if (!Textures[size_t(surface.Texture)].Loaded && !RecreateTexture(surface)) return;
+    if (!Textures[size_t(surface.Texture)].Loaded && !RecreateTexture(surface)) return true;
     surface.ContextScaleX = contextScaleX;
     surface.ContextScaleY = contextScaleY;
     SetVBForSurfaces(s, std::nullopt);
     RenderSurface(s, colour, x, y, angle, scaleX, scaleY, colourPower, outputMode, subRect, pivotX, pivotY,
                   filter);
+    return true;
 }
 
 bool TBrimSurfaceEngine3D::SetVBForSurfaces(int32_t index, const TSubRect& subRect) {

@@ -1,9 +1,12 @@
 #include "render/BrimTextureEngine3D.h"
 
+#include <algorithm>
 #include <bit>
 
 #include "foundation/AuthorWarnings.h"
 #include "foundation/BrimLogEngine.h"
+#include "foundation/NearestName.h"
+#include "foundation/QuotedValue.h"
 #include "platform/files/FileSystem.h"
 #include "platform/gpu/Image.h"
 #include "platform/gpu/ImageHeader.h"
@@ -18,7 +21,23 @@ std::string SizeText(int64_t width, int64_t height) {
     return std::to_string(width) + " x " + std::to_string(height);
 }
 
+std::string WithSlashes(std::string path) {
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return path;
+}
+
 } // namespace
+
+std::string TBrimSurfaceEngine3D::MissingAtlasWords(const std::string& picture,
+                                                    const std::string& textureFile) const {
+    const std::string folder = DataPath + "Textures";
+    std::string words = "the picture " + QuotedValue(picture) + " needs the atlas file " +
+                        WithSlashes(folder + "/" + textureFile) + ", which does not exist";
+    if (platform::DirectoryExists(folder))
+        if (std::optional<std::string> nearest = NearestName(textureFile, platform::ListFolder(folder)))
+            words += " (did you mean " + WithSlashes(folder + "/" + *nearest) + "?)";
+    return words;
+}
 
 bool TBrimSurfaceEngine3D::CreateTextureFromBytes(TTexture& texture, std::string_view bytes, int32_t format) {
     if (!Device) return false;
@@ -108,8 +127,8 @@ void TBrimSurfaceEngine3D::CreateSufaceFromTexture(const std::string& name, cons
             texture.FileBytes = platform::ReadWholeFile(splashPath).value_or("");
             texture.FromSplash = true;
         } else {
-            LogEngine->LogWarning("CreateSufaceFromTexture file data\\Textures\\" + textureFile +
-                                  " not exists");
+            LogEngine->LogWarning("CreateSufaceFromTexture file data\\Textures\\" + textureFile + " not exists",
+                                  MissingAtlasWords(name, textureFile));
         }
         if (loadNow) {
             if (PreLoadInMemory) {
@@ -190,7 +209,10 @@ bool TBrimSurfaceEngine3D::RecreateTexture(const TBrimSurface& surface) {
     }
     if (!texture.Loaded) {
         LogEngine->LogWarning("TBrimSurfaceEngine3D.Draw(" + surface.Name + ",...) - Texture not load! " +
-                              texture.Name);
+                                  texture.Name,
+                              "DrawPicture: the picture " + QuotedValue(surface.Name) +
+                                  " is not drawn: its atlas " + WithSlashes(TexturePath(texture.Name)) +
+                                  " could not be loaded");
         return false;
     }
     return true;

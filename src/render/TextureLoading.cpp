@@ -8,6 +8,7 @@
 
 #include "foundation/AuthorWarnings.h"
 #include "foundation/BrimLogEngine.h"
+#include "foundation/QuotedValue.h"
 #include "foundation/TextConversions.h"
 #include "platform/files/FileSystem.h"
 
@@ -106,8 +107,8 @@ void LoadTextures(TBrimSurfaceEngine3D& engine, TPictureList& pictures, std::str
     for (const std::string& texture : textures)
         if (std::none_of(pictures.begin(), pictures.end(),
                          [&](const tTexSurface& picture) { return picture.Texture == texture; }))
-            AuthorWarnings.Warn("LoadTextures: no picture of the Textures section is in the atlas \"" +
-                                texture + "\"");
+            AuthorWarnings.Warn("LoadTextures: no picture of the Textures section is in the atlas " +
+                                QuotedValue(texture));
     if (choices.Progress) RunLoadingFrame();
     int32_t shown = 0;
     for (size_t i = 0; i < pictures.size(); ++i) {

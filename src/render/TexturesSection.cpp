@@ -1,5 +1,6 @@
 #include "render/TexturesSection.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "foundation/SFunctions.h"
@@ -91,11 +92,26 @@ TPictureList ReadTexturesSection(const std::vector<std::string>& lines,
     size_t start = 0;
     while (start < lines.size() && lines[start] != StartLine)
         ++start;
+    const bool ended = std::find(lines.begin() + std::ptrdiff_t(std::min(start + 2, lines.size())), lines.end(),
+                                 EndLine) != lines.end();
+    if (problems && start < lines.size() && !ended)
+        problems->push_back({start, "the Textures section has no end line \"" + EndLine +
+                                        "\": every later line of the script is read as part of it"});
+    // Without an end line the script's code follows the table: its lines are no pictures gone wrong.
+    bool closed = false;
     for (size_t i = start + 2; i < lines.size() && lines[i] != EndLine; ++i) {
-        if (problems)
+        if (problems && !closed)
             if (std::string problem = ProblemOf(lines[i]); !problem.empty())
                 problems->push_back({i, std::move(problem)});
-        if (!lines[i].empty() && lines[i].front() == '{') pictures.push_back(ReadDescription(lines[i]));
+        const size_t first = lines[i].find_first_not_of(" \t");
+        if (!ended && first != std::string::npos && lines[i][first] == '}') closed = true;
+        if (!lines[i].empty() && lines[i].front() == '{') {
+            try {
+                pictures.push_back(ReadDescription(lines[i]));
+            } catch (const EConvertError& error) {
+                throw ETexturesLineError(error.what(), i);
+            }
+        }
     }
     return pictures;
 }

@@ -93,6 +93,10 @@ int TLua::ProtectedCall(int argumentCount, int resultCount, int messageHandler) 
     return status;
 }
 
+std::exception_ptr TLua::EngineErrorAt(lua_State*, std::exception_ptr error) {
+    return error;
+}
+
 int ScriptEntry(lua_State* L) {
     auto* record = static_cast<const TCallback*>(LuaApi.lua_touserdata(L, lua_upvalueindex(1)));
     if (!record || !record->Code) return 0;
@@ -111,7 +115,7 @@ int ScriptEntry(lua_State* L) {
             LuaApi.lua_pushstring(L, warning.what());
             strictWarning = true;
         } catch (...) {
-            host.FPendingError = std::current_exception();
+            host.FPendingError = host.EngineErrorAt(L, std::current_exception());
         }
         host.FRunningState = outer;
         if (strictWarning) {

@@ -94,6 +94,11 @@ public:
     // outside published functions.
     lua_State* RunningState() const { return FRunningState; }
 
+protected:
+    // An engine error that leaves the published function running in L, while the script's stack is still as
+    // it was at the call: the error to raise again once the protected call has returned. Must not throw.
+    virtual std::exception_ptr EngineErrorAt(lua_State* L, std::exception_ptr error);
+
 private:
     friend int ScriptEntry(lua_State* L);
 

@@ -1,10 +1,13 @@
 #include "scripting/MyLua.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <new>
 
 #include "foundation/BrimLogEngine.h"
 #include "foundation/TextConversions.h"
+#include "foundation/TextLines.h"
 #include "scripting/ScriptBundle.h"
 #include "scripting/ScriptError.h"
 
@@ -24,7 +27,13 @@ constexpr int BottomLevels = 10;
 } // namespace
 
 int KeepTraceback(lua_State* L) {
-    static_cast<TMyLua*>(LuaApi.lua_touserdata(L, lua_upvalueindex(1)))->KeepTracebackOf(L);
+    // Called by the runtime: nothing may be thrown through its frames.
+    auto* host = static_cast<TMyLua*>(LuaApi.lua_touserdata(L, lua_upvalueindex(1)));
+    try {
+        host->KeepTracebackOf(L);
+    } catch (const std::exception&) {
+        host->FTraceback.clear();
+    }
     LuaApi.lua_settop(L, 1);
     return 1;
 }
@@ -35,29 +44,27 @@ void TMyLua::PushTracebackKeeper() {
 }
 
 void TMyLua::KeepTracebackOf(lua_State* L) {
-    FTraceback.clear();
-    FTraceback.push_back(FRunningCallback ? "Traceback of " + std::string(FRunningCallback) + ":"
-                                          : std::string("Traceback:"));
+    // Level 0 is the keeper itself.
+    FTraceback = TracebackOf(L, 1);
+}
+
+std::vector<std::string> TMyLua::TracebackOf(lua_State* L, int firstLevel) const {
+    std::vector<std::string> lines{FRunningCallback ? "Traceback of " + std::string(FRunningCallback) + ":"
+                                                    : std::string("Traceback:")};
     lua_Debug level{};
-    int count = 0;
-    while (LuaApi.lua_getstack(L, count + 1, &level))
-        ++count;
-    for (int i = 1; i <= count; ++i) {
-        if (count > TopLevels + BottomLevels && i == TopLevels + 1) {
-            FTraceback.push_back("  ...");
-            i = count - BottomLevels + 1;
+    int last = firstLevel - 1;
+    while (LuaApi.lua_getstack(L, last + 1, &level))
+        ++last;
+    const int count = last - firstLevel + 1;
+    for (int i = firstLevel; i <= last; ++i) {
+        if (count > TopLevels + BottomLevels && i == firstLevel + TopLevels) {
+            lines.push_back("  ...");
+            i = last - BottomLevels + 1;
         }
         LuaApi.lua_getstack(L, i, &level);
-        LuaApi.lua_getinfo(L, "Slnf", &level);
-        bool isCallback = false;
-        if (FRunningCallback) {
-            lua_getglobal(L, FRunningCallback);
-            isCallback = LuaApi.lua_rawequal(L, -1, -2) != 0;
-            lua_pop(L, 1);
-        }
-        lua_pop(L, 1);
-        FTraceback.push_back("  " + TracebackLine(level, isCallback));
+        lines.push_back("  " + TracebackLine(L, level));
     }
+    return lines;
 }
 
 std::string TMyLua::PlaceOf(const lua_Debug& level, int line) const {
@@ -76,7 +83,16 @@ std::string TMyLua::RunningPlace() const {
     return {};
 }
 
-std::string TMyLua::TracebackLine(const lua_Debug& level, bool isCallback) const {
+std::string TMyLua::TracebackLine(lua_State* L, const lua_Debug& stackLevel) const {
+    lua_Debug level = stackLevel;
+    LuaApi.lua_getinfo(L, "Slnf", &level);
+    bool isCallback = false;
+    if (FRunningCallback) {
+        lua_getglobal(L, FRunningCallback);
+        isCallback = LuaApi.lua_rawequal(L, -1, -2) != 0;
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
     if (std::strcmp(level.what, "tail") == 0) return "(a tail call: the functions it replaced are gone)";
     auto place = [&](int line) { return PlaceOf(level, line); };
     std::string where = level.currentline > 0 ? place(level.currentline) : std::string(level.short_src);
@@ -87,15 +103,17 @@ std::string TMyLua::TracebackLine(const lua_Debug& level, bool isCallback) const
     return where + ": in function <" + place(level.linedefined) + ">";
 }
 
-void TMyLua::CallbackFailed(const char* name, TCallbackFailure failure, int top) {
+void TMyLua::CallbackFailed(const char* name, TCallbackFailure failure, int status, int top) {
     lua_State* L = State();
     const char* message = lua_tostring(L, -1);
-    std::string text = message ? message : "";
     LuaApi.lua_settop(L, top);
     if (failure == TCallbackFailure::Ignored) {
         FTraceback.clear();
         return;
     }
+    // The runtime found no memory for the script: nothing of the report may need more.
+    if (status == LUA_ERRMEM) throw std::bad_alloc();
+    std::string text = message ? message : "";
     lua_getglobal(L, name);
     if (LuaApi.lua_type(L, -1) == LUA_TNIL) {
         FMissingNote =
@@ -106,12 +124,113 @@ void TMyLua::CallbackFailed(const char* name, TCallbackFailure failure, int top)
     WriteErrorLines(text);
 }
 
-std::string PlaceOfLine(const std::vector<TScriptSource>& sources, int64_t line) {
-    int64_t rest = line;
-    for (const TScriptSource& source : sources) {
-        if (rest <= static_cast<int64_t>(source.LineCount)) return source.Name + ":" + std::to_string(rest);
-        rest -= static_cast<int64_t>(source.LineCount);
+std::exception_ptr TMyLua::EngineErrorAt(lua_State* L, std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const EScriptError&) {
+        // The report of a callback raised inside the call, made where it failed.
+        return error;
+    } catch (const std::bad_alloc&) {
+        return error;
+    } catch (const std::exception& engineError) {
+        try {
+            lua_Debug level{};
+            std::string function = "an engine function";
+            if (LuaApi.lua_getstack(L, 0, &level)) {
+                LuaApi.lua_getinfo(L, "n", &level);
+                if (level.name) function = level.name;
+            }
+            std::string place;
+            std::optional<int64_t> line;
+            for (int i = 1; place.empty() && LuaApi.lua_getstack(L, i, &level); ++i) {
+                LuaApi.lua_getinfo(L, "Sl", &level);
+                if (level.currentline <= 0) continue;
+                place = PlaceOf(level, level.currentline) + ": ";
+                if (!FChunkName.empty() && FChunkName == level.source) line = level.currentline;
+            }
+            // A text that begins with the function's name names it already.
+            std::string text = engineError.what();
+            if (!text.starts_with(function + " ")) text = function + ": " + text;
+            return std::make_exception_ptr(
+                EScriptCallError(error, Report(place + text, line, {}, TracebackOf(L, 0))));
+        } catch (const std::exception&) {
+            return error;
+        }
+    } catch (...) {
+        return error;
     }
+}
+
+std::string TMyLua::Report(const std::string& message, std::optional<int64_t> line,
+                           const std::vector<std::string>& notes,
+                           const std::vector<std::string>& traceback) const {
+    std::string report = "\r\n" + message;
+    // Each line of the log is one message: a message of several lines is logged line by line.
+    std::vector<std::string> messageLines = SplitTextLines(message);
+    for (size_t i = 0; i < messageLines.size(); ++i) {
+        if (i == 0)
+            LogEngine->LogError(messageLines[i]);
+        else
+            LogEngine->LogMessage(messageLines[i]);
+    }
+    if (messageLines.empty()) LogEngine->LogError("");
+    auto add = [&](const std::string& text) {
+        LogEngine->LogMessage(text);
+        report += "\r\n" + text;
+    };
+    for (const std::string& note : notes)
+        add(note);
+    if (line) {
+        // The lines around it of the same file: those of another file have numbers of their own there.
+        int64_t first = 1, last = static_cast<int64_t>(FScriptLines.size());
+        if (std::optional<TSourceLine> at = SourceLineOf(FSources, *line)) {
+            first = *line - at->Line + 1;
+            last = std::min(last, first + static_cast<int64_t>(FSources[at->Source].LineCount) - 1);
+        }
+        const int64_t numberedFrom = first - 1;
+        for (int64_t i = std::max(*line - 2, first); i <= std::min(*line + 3, last); ++i)
+            add(ContextLine(static_cast<size_t>(i - numberedFrom), FScriptLines[static_cast<size_t>(i - 1)]));
+    }
+    for (const std::string& text : traceback)
+        add(text);
+    return report;
+}
+
+std::string TMyLua::WithFilePlaces(const std::string& message) const {
+    if (FSources.size() < 2) return message;
+    const std::string prefix = "[string \"" + FChunkName + "\"]:";
+    std::string result;
+    size_t from = 0;
+    for (size_t at = message.find(prefix); at != std::string::npos; at = message.find(prefix, from)) {
+        size_t digits = at + prefix.size(), end = digits;
+        while (end < message.size() && std::isdigit(static_cast<unsigned char>(message[end])))
+            ++end;
+        std::optional<TSourceLine> place;
+        if (end > digits && end - digits < 10 && end < message.size() && message[end] == ':')
+            place = SourceLineOf(FSources, StrToInt(message.substr(digits, end - digits)));
+        result += message.substr(from, at - from);
+        if (place && place->Source > 0)
+            result += "[string \"" + FSources[place->Source].Name + "\"]:" + std::to_string(place->Line);
+        else
+            result += message.substr(at, end - at);
+        from = end;
+    }
+    return result + message.substr(from);
+}
+
+std::optional<TSourceLine> SourceLineOf(const std::vector<TScriptSource>& sources, int64_t line) {
+    int64_t rest = line;
+    for (size_t i = 0; i < sources.size(); ++i) {
+        if (rest < 1) return std::nullopt;
+        if (rest <= static_cast<int64_t>(sources[i].LineCount)) return TSourceLine{i, rest};
+        rest -= static_cast<int64_t>(sources[i].LineCount);
+    }
+    return std::nullopt;
+}
+
+std::string PlaceOfLine(const std::vector<TScriptSource>& sources, int64_t line) {
+    if (std::optional<TSourceLine> at = SourceLineOf(sources, line))
+        return sources[at->Source].Name + ":" + std::to_string(at->Line);
     return "line " + std::to_string(line);
 }
 
@@ -166,7 +285,18 @@ void TMyLua::Start(const std::vector<std::string>& lines, std::vector<TScriptSou
     int status = FChunkName.empty()
                      ? LuaApi.luaL_loadstring(L, text.c_str())
                      : LuaApi.luaL_loadbuffer(L, text.c_str(), std::strlen(text.c_str()), FChunkName.c_str());
-    if (status == 0) status = ProtectedCall(0, 0, top + 1);
+    if (status == 0) {
+        try {
+            status = ProtectedCall(0, 0, top + 1);
+        } catch (...) {
+            LuaApi.lua_settop(L, top);
+            throw;
+        }
+    }
+    if (status == LUA_ERRMEM) {
+        LuaApi.lua_settop(L, top);
+        throw std::bad_alloc();
+    }
     if (status != 0) {
         const char* message = lua_tostring(L, -1);
         std::string report = message ? message : "";
@@ -177,30 +307,22 @@ void TMyLua::Start(const std::vector<std::string>& lines, std::vector<TScriptSou
 }
 
 void TMyLua::WriteErrorLines(const std::string& message) {
-    LogEngine->LogError(message);
-    std::string report = "\r\n" + message;
-    std::vector<std::string> notes = std::exchange(FTraceback, {});
-    if (!FMissingNote.empty()) notes.insert(notes.begin(), std::exchange(FMissingNote, {}));
-    for (const std::string& note : notes) {
-        LogEngine->LogMessage(note);
-        report += "\r\n" + note;
-    }
+    std::optional<int64_t> line;
     size_t mark = message.find("]:");
     if (mark != std::string::npos) {
         size_t from = mark + 2;
         size_t colon = message.find(':', from);
-        std::string numberText =
-            colon == std::string::npos ? std::string() : message.substr(from, colon - from);
-        int64_t line = StrToInt(numberText);
-        int64_t last = std::min<int64_t>(line + 3, static_cast<int64_t>(FScriptLines.size()));
-        for (int64_t i = std::max<int64_t>(line - 2, 1); i <= last; ++i) {
-            std::string context =
-                ContextLine(static_cast<size_t>(i), FScriptLines[static_cast<size_t>(i - 1)]);
-            LogEngine->LogMessage(context);
-            report += "\r\n" + context;
+        try {
+            line = StrToInt(colon == std::string::npos ? std::string() : message.substr(from, colon - from));
+        } catch (const EConvertError&) {
+            // The report itself fails, once the message is logged.
+            LogEngine->LogError(message);
+            throw;
         }
     }
-    throw EScriptError(report);
+    std::vector<std::string> notes;
+    if (!FMissingNote.empty()) notes.push_back(std::exchange(FMissingNote, {}));
+    throw EScriptError(Report(WithFilePlaces(message), line, notes, std::exchange(FTraceback, {})));
 }
 
 bool TMyLua::HasFunction(const char* name) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -22,6 +24,14 @@ struct TScriptSource {
     std::string Name;
     size_t LineCount = 0;
 };
+
+// Line 12 of the text joined from the sources, in the file it came from: the file's position among the
+// sources and the line's number there; nothing when the sources do not cover it.
+struct TSourceLine {
+    size_t Source = 0;
+    int64_t Line = 0;
+};
+std::optional<TSourceLine> SourceLineOf(const std::vector<TScriptSource>& sources, int64_t line);
 
 // "data/AllLua.lua:12" for line 12 of the text joined from the sources: the file the line came from and its
 // line there; "line 12" when the sources do not cover it.
@@ -46,9 +56,10 @@ public:
     // files the lines came from, the chunk is named after the first ("data/AllLua.lua"), so that messages
     // read "[string \"data/AllLua.lua\"]:LINE: ..."; without them it is named after its own text.
     void Start(const std::vector<std::string>& lines, std::vector<TScriptSource> sources = {});
-    // The error report of a failed script: logs the message and the script lines around the line it names,
-    // then the traceback of the failed call (when the call kept one), then throws EScriptError with the whole
-    // report.
+    // The error report of a failed script: logs the message, the script lines around the line it names and
+    // then the traceback of the failed call (when the call kept one), each as a line of its own, then throws
+    // EScriptError with the whole report. A line of a file joined after the first is named in the message
+    // after its own file and line.
     [[noreturn]] void WriteErrorLines(const std::string& message);
 
     // "data/AllLua.lua:12" for line 12 of the joined text: the file the line came from and its line there.
@@ -73,13 +84,26 @@ public:
         PushTracebackKeeper();
         lua_getglobal(L, name);
         (PushArgument(L, args), ...);
-        int status = ProtectedCall(sizeof...(TArgs), 0, top + 1);
+        int status = 0;
+        try {
+            status = ProtectedCall(sizeof...(TArgs), 0, top + 1);
+        } catch (...) {
+            // An engine error of a call the callback made: the stack is left as it was all the same.
+            FRunningCallback = outer;
+            LuaApi.lua_settop(L, top);
+            throw;
+        }
         FRunningCallback = outer;
-        if (status != 0) CallbackFailed(name, failure, top);
+        if (status != 0) CallbackFailed(name, failure, status, top);
         LuaApi.lua_settop(L, top);
     }
 
     const std::vector<std::string>& ScriptLines() const { return FScriptLines; }
+
+protected:
+    // An engine error raised in a published function becomes a script error at the script line of the call,
+    // with the lines around it and the traceback; the engine error's kind is kept.
+    std::exception_ptr EngineErrorAt(lua_State* L, std::exception_ptr error) override;
 
 private:
     template <class T> static void PushArgument(lua_State* L, const T& value) {
@@ -97,11 +121,21 @@ private:
     void PushTracebackKeeper();
     friend int KeepTraceback(lua_State* L);
     void KeepTracebackOf(lua_State* L);
-    std::string TracebackLine(const lua_Debug& level, bool isCallback) const;
+    // The traceback of L's stack from that level on, headed by the callback that runs.
+    std::vector<std::string> TracebackOf(lua_State* L, int firstLevel) const;
+    std::string TracebackLine(lua_State* L, const lua_Debug& level) const;
     // The place of a line of a function of that level's source.
     std::string PlaceOf(const lua_Debug& level, int line) const;
     // The failed callback's message, with the stack still holding it above top: reported, or dropped.
-    void CallbackFailed(const char* name, TCallbackFailure failure, int top);
+    void CallbackFailed(const char* name, TCallbackFailure failure, int status, int top);
+    // The report of a failure: the message, the notes, the script lines around that line of the joined text
+    // (of the file it came from), then the traceback. Each line is logged as it is added, the message's first
+    // line as the error.
+    std::string Report(const std::string& message, std::optional<int64_t> line,
+                       const std::vector<std::string>& notes, const std::vector<std::string>& traceback) const;
+    // The message with each place "[string "data/AllLua.lua"]:527:" of a line joined from a later file named
+    // after that file and its line there: "[string "data/sounds/soundsID.lua"]:4:".
+    std::string WithFilePlaces(const std::string& message) const;
 
     std::vector<std::string> FScriptLines;
     std::vector<TScriptSource> FSources;

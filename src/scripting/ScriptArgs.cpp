@@ -1,6 +1,7 @@
 #include "scripting/ScriptArgs.h"
 
 #include "foundation/AuthorWarnings.h"
+#include "foundation/QuotedValue.h"
 
 namespace script {
 
@@ -15,7 +16,11 @@ void WarnUnlessNumber(lua_State* L, int i) {
     const int type = LuaApi.lua_type(L, i);
     if (type == LUA_TNONE || type == LUA_TNIL || LuaApi.lua_isnumber(L, i)) return;
     std::string got = LuaApi.lua_typename(L, type);
-    if (type == LUA_TSTRING) got += " \"" + ArgText(L, i) + "\"";
+    if (type == LUA_TSTRING) {
+        size_t length = 0;
+        const char* text = LuaApi.lua_tolstring(L, i, &length);
+        got += " " + QuotedValue(std::string_view(text, length));
+    }
     AuthorWarnings.Warn(CalledName(L) + ": argument " + std::to_string(i) + " is " + got +
                         ", not a number: it reads as 0");
 }

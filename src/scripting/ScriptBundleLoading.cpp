@@ -8,6 +8,7 @@
 #include "foundation/AuthorWarnings.h"
 #include "foundation/BrimLogEngine.h"
 #include "foundation/BrimParser.h"
+#include "foundation/QuotedValue.h"
 #include "foundation/Shutdown.h"
 #include "foundation/TextConversions.h"
 #include "foundation/TextLines.h"
@@ -79,10 +80,17 @@ std::optional<TScriptText> ReadScriptText(const std::string& dataDir) {
     return text;
 }
 
-// The Textures section's pictures, its problems told to the author.
+// The Textures section's pictures, its problems told to the author. A line that cannot be read ends the run
+// with the conversion error at that line, quoted.
 TPictureList ReadPictures(const TScriptText& text) {
     std::vector<TSectionProblem> problems;
-    TPictureList pictures = ReadTexturesSection(text.Lines, &problems);
+    TPictureList pictures;
+    try {
+        pictures = ReadTexturesSection(text.Lines, &problems);
+    } catch (const ETexturesLineError& error) {
+        throw EConvertError(PlaceOfLine(text.Sources, int64_t(error.Line) + 1) + ": " + error.what() +
+                            " in this line of the Textures section:\r\n  " + QuotedValue(text.Lines[error.Line], 400));
+    }
     for (const TSectionProblem& problem : problems)
         AuthorWarnings.WarnAt(PlaceOfLine(text.Sources, int64_t(problem.Line) + 1), problem.Text);
     return pictures;

@@ -100,7 +100,10 @@ void ReportAuthorWarnings(TMainForm& form, bool strict) {
     AuthorWarnings.Locate = [&form] {
         return form.ScriptHost ? form.ScriptHost->RunningPlace() : std::string();
     };
-    LogEngine->OnWarning = [](const std::string& text) { AuthorWarnings.Warn(text); };
+    LogEngine->OnWarning = [](const std::string& text, const std::string& authorText) {
+        AuthorWarnings.WarnOfLog(text, authorText);
+    };
+    AuthorWarnings.Log = [](const std::string& line) { LogEngine->LogMessage(line); };
     AddFinalStep([] {
         std::string logFile;
         if (LogEngine && LogEngine->DefaultLogFile)
@@ -126,6 +129,7 @@ void ReportAuthorWarnings(TMainForm& form, bool strict) {
 } // namespace
 
 int main(int argc, char** argv) {
+    SetAsideMemoryForErrorReport();
     THostOptions options = HostOptionsOrExit(argc, argv);
     std::vector<platform::ReplayEvent> replay = ReplayOrExit(options.InputFile);
     platform::SetHeadless(options.Headless);

@@ -192,10 +192,7 @@ int TMainForm::GetCurrentLanguage(lua_State* L) {
     std::string language;
     std::string path = AppDir + "/lng.cfg";
     if (platform::FileExists(path)) {
-        std::optional<std::string> bytes = platform::ReadWholeFile(path);
-        if (!bytes)
-            throw std::system_error(EIO, std::generic_category(), "Cannot open file \"" + path + "\"");
-        for (const std::string& line : SplitTextLines(*bytes))
+        for (const std::string& line : SplitTextLines(platform::ReadWholeFileOrThrow(path)))
             if (!line.empty() && line.rfind("--", 0) != 0) language = line;
     }
     script::PushText(L, language);

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "foundation/AuthorWarnings.h"
+#include "foundation/QuotedValue.h"
 #include "foundation/BrimLogEngine.h"
 #include "foundation/TextConversions.h"
 #include "platform/files/FileSystem.h"
@@ -87,8 +88,8 @@ int TMainForm::LoadSound(lua_State* L) {
     // A name that is not found as it stands is a name in the data folder's sounds folder.
     std::string folder = platform::FileExists(name) ? std::string() : DataDir + "\\sounds\\";
     if (!platform::FileExists(folder + name)) {
-        AuthorWarnings.Warn("LoadSound: no sound file '" + name +
-                            "' (looked in data/sounds/ and the game's folder)");
+        AuthorWarnings.Warn("LoadSound: no sound file " + QuotedValue(name) +
+                            " (looked in data/sounds/ and the game's folder)");
         script::PushNumber(L, 0);
         script::PushNumber(L, 0);
         return 2;

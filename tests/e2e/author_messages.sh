@@ -21,13 +21,13 @@ run_game "$game" --fixed-step 10 --frames 3
 expect_rc 0
 expect_lines "$game/stderr.txt" <<OUT
 data/AllLua.lua:$first: warning: DrawPicture: argument 6 is string "ten", not a number: it reads as 0
-data/AllLua.lua:$first: warning: TBrimSurfaceEngine3D.Draw(missing.png,...) - Src Surface does not exists!
+data/AllLua.lua:$first: warning: DrawPicture: there is no picture "missing.png"
 data/AllLua.lua:$second: warning: DrawPicture: unknown key "missing.png"
 data/AllLua.lua:$second: warning: DrawPicture: unknown key "100"
 data/AllLua.lua:$second: warning: DrawPicture without the key "src" draws nothing
 brim: 5 warnings; the log is $game/Log.txt
 OUT
-# The log file keeps its own lines only: the engine's warning, not the new ones.
+# The log file keeps its own lines only: the engine's warning in its own words, not the new ones.
 expect_contains "$game/Log.txt" "Src Surface does not exists!"
 expect_not_contains "$game/Log.txt" "unknown key"
 
@@ -81,10 +81,11 @@ LUA
 line=$(grep -n '^function score_of' "$game/data/AllLua.lua" | cut -d: -f1)
 run_game "$game" --fixed-step 10 --frames 3
 expect_rc 1
-grep -A4 -F "[string \"data/AllLua.lua\"]:$line: attempt to index local 'player' (a nil value)" \
-    <(tr -d "\r" < "$game/stderr.txt") > "$WORK/traceback.txt" || fail "no error line in $(cat "$game/stderr.txt")"
+expect_contains "$game/stderr.txt" "[string \"data/AllLua.lua\"]:$line: attempt to index local 'player' (a nil value)"
+# The traceback follows the script lines around the error.
+grep -A3 -F "Traceback of A_Update:" <(tr -d "\r" < "$game/stderr.txt") > "$WORK/traceback.txt" ||
+    fail "no traceback in $(cat "$game/stderr.txt")"
 expect_lines "$WORK/traceback.txt" <<OUT
-[string "data/AllLua.lua"]:$line: attempt to index local 'player' (a nil value)
 Traceback of A_Update:
   data/AllLua.lua:$line: in function 'score_of'
   data/AllLua.lua:$((line + 1)): in function 'total'

@@ -65,9 +65,9 @@ started
 profile saved
 OUT
 expect_contains "$save/Faults.log" "ERROR !!! TMainForm.SaveProfile Cannot write the file \"$save/Profile.txt\": File too large"
-expect_contains "$game/stderr.txt" "File error."
+expect_contains "$game/stderr.txt" "Exception EInOutError."
 expect_contains "$game/stderr.txt" "Cannot write the file \"$save/GameParams.txt\": File too large"
-expect_contains "$save/Faults.log" "Application Error: File error."
+expect_contains "$save/Faults.log" "Application Error: Exception EInOutError."
 expect_not_contains "$game/stderr.txt" "std::"
 expect_whole "file size limit"
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # In a real X server (Xvfb), the boxes a full-screen game shows: ShowErrorAlert and the top-level error box hide
 # the full-screen window first (it would stay above the box), Retry shows it again, and the focus the box takes
-# and gives back pauses nothing.
+# and gives back pauses nothing. The error box's report also reaches standard error.
 source "$(dirname "$0")/support.bash"
 
 game=$(make_game alert <<'LUA'
@@ -130,4 +130,7 @@ expect_rc 0
 expect_lines "$game/rc.txt" <<<"1"
 expect_contains "$game/during.txt" "IsUnMapped"
 expect_lines "$game/out.txt" <<<"ready"
+# The report the box shows is on standard error too, for a game started from a terminal.
+expect_contains "$game/stderr.txt" "Application Error: Exception EScriptError."
+expect_contains "$game/stderr.txt" 'if fail then error("broken") end'
 echo PASS

@@ -212,6 +212,18 @@ TEST_F(BrimLogEngineTest, CutsMessagesLongerThanAThousandCharacters) {
                                         Footer(0, 0, 0)}));
 }
 
+TEST_F(BrimLogEngineTest, AMessageOfSeveralLinesIsOneLineOfTheLog) {
+    // Every line of the file starts with its time stamp: the line breaks of a message become spaces.
+    engine->LogError("Exception EConvertError.\n'x' is not a valid integer value");
+    engine->LogMessage("\r\nfirst\r\nsecond\rthird\n");
+    engine->CloseAllLogFiles();
+    EXPECT_EQ(Lines(LogPath()),
+              Concat({Header("[Errors, Warnings, Hints]"),
+                      {"(00:00:00:000) .ERROR !!! Exception EConvertError. 'x' is not a valid integer value",
+                       "(00:00:00:000)   first second third "},
+                      Footer(1, 0, 0)}));
+}
+
 TEST_F(BrimLogEngineTest, DetalizationModeFiltersLinesButNotCounters) {
     struct Case {
         uint8_t mode;

@@ -1,5 +1,6 @@
 #include "ScriptFormTest.h"
 #include "WriteFailures.h"
+#include "foundation/EngineErrors.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +59,13 @@ TEST_P(ScriptDataFilesTest, ScriptLogFileGetsOneLinePerWrite) {
 }
 
 TEST_P(ScriptDataFilesTest, ScriptLogWithoutInitIsAnInputOutputError) {
-    EXPECT_THROW(host->RunText("WriteToLogFile('early')"), std::system_error);
+    try {
+        RaiseEngineError([&] { host->RunText("WriteToLogFile('early')"); });
+        ADD_FAILURE() << "no error";
+    } catch (const EInOutError& error) {
+        EXPECT_STREQ(error.what(),
+                     "WriteToLogFile cannot write to the script's log file: InitLogFile has not named one yet");
+    }
 }
 
 // A player or a packager may keep a file elsewhere and leave a link in its place: the link stays a link.

@@ -1,5 +1,6 @@
 #include "ScriptFormTest.h"
 #include "WriteFailures.h"
+#include "foundation/EngineErrors.h"
 #include "foundation/TextConversions.h"
 #include "shell/D3DApp.h"
 
@@ -170,7 +171,13 @@ TEST_P(ScriptParamsEarlyTest, StoresAreUnusableBeforeTheSaveFolderIsSetUp) {
         SCOPED_TRACE(call);
         host = std::make_unique<TLua>(false);
         host->PublishObjectMethods(form);
-        EXPECT_THROW(host->RunText(call), std::logic_error);
+        try {
+            host->RunText(call);
+            ADD_FAILURE() << "no error";
+        } catch (const EInvalidOperation& error) {
+            EXPECT_NE(std::string(error.what()).find("before the script has called CreateAppDataFolder"),
+                      std::string::npos);
+        }
     }
 }
 

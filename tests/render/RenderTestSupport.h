@@ -91,9 +91,9 @@ protected:
         return ReadText(RenderLogFolder() / "Log.txt").substr(offset);
     }
 
-    // Draws a picture with the defaults of a plain draw.
-    void DrawPlain(const std::string& name, double x, double y, uint8_t alpha = 255) {
-        engine->Draw(name, alpha, x, y, 0, 1, 1, 0xFFFFFF, 0, 0, std::nullopt, 1, 1, -1, -1, false);
+    // Draws a picture with the defaults of a plain draw; false when no picture has the name.
+    bool DrawPlain(const std::string& name, double x, double y, uint8_t alpha = 255) {
+        return engine->Draw(name, alpha, x, y, 0, 1, 1, 0xFFFFFF, 0, 0, std::nullopt, 1, 1, -1, -1, false);
     }
 
     std::filesystem::path root;

@@ -178,6 +178,30 @@ TEST_P(ScriptDrawingTest, TheDebugOverlayCollectsTheTexturesDrawn) {
     EXPECT_EQ(form.FrameTextures, std::vector<int32_t>{0});
 }
 
+TEST_P(ScriptDrawingTest, AMissingPictureIsLoggedAndToldToTheAuthorInPlainWords) {
+    tTexSurface later;
+    later.Name = "later.png";
+    later.Texture = "sprites";
+    form.PictureList.push_back(later);
+    std::vector<std::string> told;
+    LogEngine->OnWarning = [&](const std::string& text, const std::string& author) {
+        told.push_back(text + " | " + author);
+    };
+    size_t log = LogSize();
+    Run("DrawPicture('src', 'pic.pgn') DrawPicture('src', 'later.png') DrawPicture('src', 'zzzzzz.png')");
+    LogEngine->OnWarning = nullptr;
+    EXPECT_EQ(told, (std::vector<std::string>{
+                        "TBrimSurfaceEngine3D.Draw(pic.pgn,...) - Src Surface does not exists! | DrawPicture: "
+                        "there is no picture \"pic.pgn\" (did you mean \"pic.png\"?)",
+                        "TBrimSurfaceEngine3D.Draw(later.png,...) - Src Surface does not exists! | DrawPicture: "
+                        "the picture \"later.png\" is not loaded: LoadTextures(\"sprites\") loads the pictures of "
+                        "its atlas",
+                        "TBrimSurfaceEngine3D.Draw(zzzzzz.png,...) - Src Surface does not exists! | DrawPicture: "
+                        "there is no picture \"zzzzzz.png\""}));
+    EXPECT_NE(LogSince(log).find("Warning! TBrimSurfaceEngine3D.Draw(pic.pgn,...) - Src Surface does not exists!"),
+              std::string::npos);
+}
+
 TEST_P(ScriptDrawingTest, ALineWithItsCornersOnlyIsOpaqueBlue) {
     Run("DrawLine(10, 20, 100, 20)");
     EXPECT_EQ(Pixel(50, 20), (Rgb{0, 0, 255}));

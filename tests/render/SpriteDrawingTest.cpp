@@ -271,13 +271,12 @@ TEST_F(SpriteDrawingTest, EqualStatesAreDrawnWithOneCall) {
 }
 
 TEST_F(SpriteDrawingTest, UnknownPictureAndEmptyNameDrawNothing) {
-    size_t log = LogSize();
-    DrawPlain("", 0, 0);
-    DrawPlain("nothing.png", 0, 0);
-    std::string lines = LogSince(log);
-    EXPECT_NE(lines.find("TBrimSurfaceEngine3D.Draw(nothing.png,...) - Src Surface does not exists!"),
-              std::string::npos);
-    EXPECT_EQ(lines.find("Draw(,...)"), std::string::npos);
+    // The unknown picture is told to the caller, which warns of it (DrawPicture); the empty name is no picture.
+    engine->Device->BeginFrame();
+    EXPECT_TRUE(DrawPlain("", 0, 0));
+    EXPECT_FALSE(DrawPlain("nothing.png", 0, 0));
+    engine->Device->EndFrame();
+    EXPECT_EQ(engine->Device->DrawCallsThisFrame(), 0);
 }
 
 TEST_F(SpriteDrawingTest, ScreenshotOfTheDrawingCases) {

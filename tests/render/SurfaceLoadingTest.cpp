@@ -55,10 +55,7 @@ TEST_F(SurfaceLoadingTest, PicturesShareTheirTextureUntilTheLastOneIsDeleted) {
     EXPECT_EQ(engine->Textures[0].Texture, 0u);
     EXPECT_EQ(engine->FindTexture("atlas.png"), 0);
 
-    size_t log = LogSize();
-    DrawPlain("a.png", 0, 0);
-    EXPECT_NE(LogSince(log).find("TBrimSurfaceEngine3D.Draw(a.png,...) - Src Surface does not exists!"),
-              std::string::npos);
+    EXPECT_FALSE(DrawPlain("a.png", 0, 0));
     // A new picture of the texture brings it back from the kept bytes.
     Create("c.png", "atlas.png");
     DrawPlain("c.png", 0, 0);

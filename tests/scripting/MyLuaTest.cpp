@@ -6,6 +6,7 @@
 #include "ScriptTestSupport.h"
 #include "foundation/TextConversions.h"
 #include "scripting/MyLua.h"
+#include "scripting/ScriptArgs.h"
 #include "scripting/ScriptError.h"
 
 namespace {
@@ -23,6 +24,18 @@ const std::vector<std::string> RecordingScript{
     "function A_MouseWhell(...) record(...) end",
     "function A_KeyDown(...) record(...) if select(1, ...) == 27 then error('escape') end end",
 };
+
+// A published function that fails as engine functions do, with an engine error.
+class TConverter : public TPublisher {
+public:
+    const TPublishedMethodTable* PublishedMethods() const override;
+    int Convert(lua_State* L) { return StrToInt(script::ArgText(L, 1)); }
+};
+const TPublishedMethod ConverterMethods[] = {{"Convert", PublishedEntry<&TConverter::Convert>}};
+const TPublishedMethodTable ConverterTable{nullptr, ConverterMethods, std::size(ConverterMethods)};
+const TPublishedMethodTable* TConverter::PublishedMethods() const {
+    return &ConverterTable;
+}
 
 std::vector<std::string> NumberedLines(size_t count) {
     std::vector<std::string> lines;
@@ -121,13 +134,19 @@ TEST_P(MyLuaTest, ReportListsTheLinesAroundTheError) {
     size_t logSize = LogSize();
     std::string report = ReportOf(lines);
     EXPECT_NE(report.find("]:12: boom"), std::string::npos) << report;
-    std::string context = "\r\n    [10]: x10 = 10\r\n    [11]: x11 = 11\r\n    [12]: error('boom')\r\n"
-                          "    [13]: x13 = 13\r\n    [14]: x14 = 14\r\n    [15]: x15 = 15";
-    EXPECT_EQ(report.substr(report.size() - context.size()), context);
+    // The error, then the lines around it, then the traceback: in the report and in the log.
+    std::string context = "]:12: boom\r\n    [10]: x10 = 10\r\n    [11]: x11 = 11\r\n    [12]: error('boom')\r\n"
+                          "    [13]: x13 = 13\r\n    [14]: x14 = 14\r\n    [15]: x15 = 15\r\nTraceback:\r\n";
+    EXPECT_NE(report.find(context), std::string::npos) << report;
     std::string log = LogSince(logSize);
-    EXPECT_NE(log.find("]:12: boom"), std::string::npos) << log;
-    EXPECT_NE(log.find("    [10]: x10 = 10"), std::string::npos) << log;
-    EXPECT_NE(log.find("    [15]: x15 = 15"), std::string::npos) << log;
+    size_t error = log.find("]:12: boom");
+    size_t first = log.find("    [10]: x10 = 10");
+    size_t last = log.find("    [15]: x15 = 15");
+    size_t traceback = log.find("Traceback:");
+    EXPECT_LT(error, first) << log;
+    EXPECT_LT(first, last) << log;
+    EXPECT_LT(last, traceback) << log;
+    EXPECT_NE(traceback, std::string::npos) << log;
 }
 
 TEST_P(MyLuaTest, ReportAtTheFirstAndLastLines) {
@@ -196,17 +215,90 @@ TEST_P(MyLuaTest, NamedChunkReportsTheFileAndATracebackOfTheCallback) {
         FAIL() << "no error";
     } catch (const EScriptError& error) {
         std::string report = error.what();
-        EXPECT_EQ(report.find("\r\n[string \"data/AllLua.lua\"]:1: attempt to index local 't' (a nil value)"
-                              "\r\nTraceback of A_Update:"
-                              "\r\n  data/AllLua.lua:1: in function 'inner'"
-                              "\r\n  data/AllLua.lua:2: in function 'outer'"
-                              "\r\n  data/sounds/soundsID.lua:1: in function 'A_Update'"
-                              "\r\n     [1]: function inner(t) return t.x end"),
-                  0u)
-            << report;
+        // The lines around the error are those of its own file.
+        EXPECT_EQ(report, "\r\n[string \"data/AllLua.lua\"]:1: attempt to index local 't' (a nil value)"
+                          "\r\n     [1]: function inner(t) return t.x end"
+                          "\r\n     [2]: function outer() inner(nil) end"
+                          "\r\nTraceback of A_Update:"
+                          "\r\n  data/AllLua.lua:1: in function 'inner'"
+                          "\r\n  data/AllLua.lua:2: in function 'outer'"
+                          "\r\n  data/sounds/soundsID.lua:1: in function 'A_Update'");
     }
     EXPECT_NE(LogSince(logSize).find("  data/AllLua.lua:2: in function 'outer'"), std::string::npos);
     EXPECT_EQ(LuaApi.lua_gettop(host->State()), 0);
+}
+
+TEST_P(MyLuaTest, ErrorInALaterFileNamesThatFileAndItsLines) {
+    // The sound table's third line fails: the message, the lines around it and the traceback name that file
+    // and its own numbers, in the report and in the log.
+    const std::vector<TScriptSource> sources{{"data/AllLua.lua", 2}, {"data/sounds/soundsID.lua", 4}};
+    const std::vector<std::string> lines{"a = 1", "b = 2", "s1 = 1", "s2 = 2", "error('no sound')", "s4 = 4"};
+    size_t logSize = LogSize();
+    try {
+        host->Start(lines, sources);
+        FAIL() << "no error";
+    } catch (const EScriptError& error) {
+        EXPECT_EQ(std::string(error.what()), "\r\n[string \"data/sounds/soundsID.lua\"]:3: no sound"
+                                             "\r\n     [1]: s1 = 1\r\n     [2]: s2 = 2"
+                                             "\r\n     [3]: error('no sound')\r\n     [4]: s4 = 4"
+                                             "\r\nTraceback:\r\n  [C]: in function 'error'"
+                                             "\r\n  data/sounds/soundsID.lua:3: in main chunk");
+    }
+    std::string log = LogSince(logSize);
+    EXPECT_NE(log.find("[string \"data/sounds/soundsID.lua\"]:3: no sound"), std::string::npos) << log;
+    EXPECT_EQ(log.find("data/AllLua.lua\"]:5"), std::string::npos) << log;
+
+    // A syntax error there too; a line of the first file keeps its name.
+    std::vector<std::string> broken = lines;
+    broken[4] = "s3 = = 3";
+    EXPECT_EQ(ReportOf(broken).find("\r\n[string \"data/AllLua.lua\"]:5"), std::string::npos);
+    try {
+        host->Start(broken, sources);
+    } catch (const EScriptError& error) {
+        EXPECT_EQ(std::string(error.what()).find("\r\n[string \"data/sounds/soundsID.lua\"]:3:"), 0u)
+            << error.what();
+    }
+    broken[4] = "s3 = 3";
+    broken[1] = "b = = 2";
+    try {
+        host->Start(broken, sources);
+    } catch (const EScriptError& error) {
+        EXPECT_EQ(std::string(error.what()).find("\r\n[string \"data/AllLua.lua\"]:2:"), 0u) << error.what();
+    }
+}
+
+TEST_P(MyLuaTest, EngineErrorInACallIsReportedAtTheScriptLineOfTheCall) {
+    TConverter converter;
+    host->PublishObjectMethods(converter);
+    // Caught by the script's own pcall or not, an engine error ends the run at the line of the call.
+    // A function the script's pcall calls has no name of its caller's to show.
+    for (const auto& [call, name] : {std::pair<std::string, std::string>{"  Convert('soon')", "Convert"},
+                                     {"  pcall(Convert, 'soon')", "an engine function"}}) {
+        host->Start({"function helper()", call, "end", "function A_Update() helper() end"},
+                    {{"data/AllLua.lua", 4}});
+        size_t logSize = LogSize();
+        try {
+            host->Update(1, 2);
+            FAIL() << "no error";
+        } catch (const EScriptCallError& error) {
+            EXPECT_EQ(std::string(error.what()),
+                      "\r\ndata/AllLua.lua:2: " + name + ": 'soon' is not a valid integer value"
+                      "\r\n     [1]: function helper()\r\n     [2]: " +
+                          call + "\r\n     [3]: end\r\n     [4]: function A_Update() helper() end"
+                                 "\r\nTraceback of A_Update:" +
+                          (name == "Convert" ? "\r\n  [C]: in function 'Convert'"
+                                             : "\r\n  [C]: in a function of the engine\r\n  [C]: in function 'pcall'") +
+                          "\r\n  data/AllLua.lua:2: in function 'helper'"
+                          "\r\n  data/AllLua.lua:4: in function 'A_Update'")
+                << call;
+            EXPECT_THROW(std::rethrow_exception(error.EngineError), EConvertError);
+        }
+        std::string log = LogSince(logSize);
+        EXPECT_LT(log.find("data/AllLua.lua:2: " + name + ": 'soon'"), log.find("     [1]: function helper()"))
+            << log;
+        EXPECT_LT(log.find("     [4]: function A_Update"), log.find("Traceback of A_Update:")) << log;
+        EXPECT_EQ(LuaApi.lua_gettop(host->State()), 0);
+    }
 }
 
 TEST_P(MyLuaTest, MissingCallbackIsNamed) {

@@ -13,6 +13,7 @@
 
 #include "foundation/BrimLogEngine.h"
 #include "scripting/LuaLib.h"
+#include "scripting/ScriptError.h"
 
 // Both runtimes the host must work with; every runtime test runs once per runtime.
 inline const std::vector<std::string> ScriptRuntimes{"liblua5.1.so.0", "libluajit-5.1.so.2"};
@@ -44,6 +45,16 @@ inline std::string ReadText(const std::filesystem::path& path) {
 inline void WriteText(const std::filesystem::path& path, const std::string& bytes) {
     std::filesystem::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Runs the code and lets the engine error that a script call raised out of the script error that reports it at
+// the line of the call.
+template <class TCode> void RaiseEngineError(TCode&& code) {
+    try {
+        code();
+    } catch (const EScriptCallError& error) {
+        std::rethrow_exception(error.EngineError);
+    }
 }
 
 // The global as Lua's tostring gives it.

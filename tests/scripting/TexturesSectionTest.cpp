@@ -54,10 +54,33 @@ TEST(TexturesSection, BooleansInAnyCaseOrAsNumbers) {
     }
 }
 
-TEST(TexturesSection, BooleanTextThatIsNoBooleanIsAnError) {
-    EXPECT_THROW(ReadTexturesSection(Section({"{name=\"a.png\";Texture=\"t\";PosX=0;PosY=0;Width=1;Height=1;"
-                                              "Rotate=yes;Compress=0;"})),
-                 EConvertError);
+TEST(TexturesSection, BooleanTextThatIsNoBooleanIsAnErrorOfItsLine) {
+    try {
+        ReadTexturesSection(Section({"{name=\"a.png\";Texture=\"t\";PosX=0;PosY=0;Width=1;Height=1;Rotate=0;",
+                                     "{name=\"b.png\";Texture=\"t\";PosX=0;PosY=0;Width=1;Height=1;"
+                                     "Rotate=yes;Compress=0;"}));
+        FAIL() << "no error";
+    } catch (const ETexturesLineError& error) {
+        EXPECT_STREQ(error.what(), "'yes' is not a valid boolean value");
+        EXPECT_EQ(error.Line, 4u);
+    }
+}
+
+TEST(TexturesSection, AMissingEndLineIsOneProblemAtTheStartLine) {
+    // The table, then the script's code: the code is read as section lines but not listed as problems.
+    std::vector<TSectionProblem> problems;
+    TPictureList list = ReadTexturesSection(
+        {"x = 1", "-- START Textures.lua", "Textures = {",
+         "{name=\"a.png\";Texture=\"t\";PosX=0;PosY=0;Width=1;Height=1;Rotate=0;Compress=0;};", " b = 1", "}",
+         "function A_Init() end", "  sound = LoadSound('a.wav')"},
+        &problems);
+    EXPECT_EQ(list.size(), 1u);
+    ASSERT_EQ(problems.size(), 2u);
+    EXPECT_EQ(problems[0].Line, 1u);
+    EXPECT_EQ(problems[0].Text, "the Textures section has no end line \"-- END Textures.lua\": every later line "
+                                "of the script is read as part of it");
+    EXPECT_EQ(problems[1].Line, 4u);
+    EXPECT_NE(problems[1].Text.find("skipped"), std::string::npos);
 }
 
 TEST(TexturesSection, IntegerTextThatIsNoIntegerReadsAsZero) {

@@ -204,7 +204,7 @@ TEST_F(ScriptSoundTest, FreeSoundsStopsAtAnItemThatIsNoInteger) {
         SCOPED_TRACE(list);
         Run("a = LoadSound('tone.wav') b = LoadSound('tone.wav')");
         try {
-            form.ScriptHost->RunText(std::string("FreeSounds(") + list + ")");
+            RaiseEngineError([&] { form.ScriptHost->RunText(std::string("FreeSounds(") + list + ")"); });
             ADD_FAILURE() << "no conversion error";
         } catch (const EConvertError& error) {
             EXPECT_NE(std::string(error.what()).find("is not a valid integer value"), std::string::npos);
