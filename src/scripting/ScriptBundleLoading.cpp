@@ -13,6 +13,7 @@
 #include "foundation/TextLines.h"
 #include "platform/Bass.h"
 #include "platform/FileSystem.h"
+#include "render/GroupsAndClips.h"
 #include "render/TextureLoading.h"
 #include "render/TexturesSection.h"
 #include "scripting/ScriptArgs.h"
@@ -130,7 +131,7 @@ void TMainForm::CreateResources_Testing() {
     ScriptHost->Start(text->Lines, std::move(text->Sources));
 }
 
-bool TMainForm::ReloadGame() {
+std::optional<std::string> TMainForm::ReloadGame() {
     std::unique_ptr<TMyLua> host;
     TPictureList pictures;
     try {
@@ -142,18 +143,23 @@ bool TMainForm::ReloadGame() {
     } catch (const std::exception& error) {
         std::string report = error.what();
         std::erase(report, '\r');
-        std::fprintf(stderr, "brim: the changed game does not start; the running game goes on:%s%s\n",
-                     report.starts_with('\n') ? "" : " ", report.c_str());
-        return false;
+        return report;
     }
     if (SurfaceEngine) ForgetAllPictures(*SurfaceEngine, PictureList);
     platform::BASS_Free();
     PictureList = std::move(pictures);
     ScriptHost = std::move(host);
+    // What an earlier game left open (a load, groups and clip rectangles of a frame that failed) is not the
+    // new game's.
+    LoadingMode = false;
+    Groups.clear();
+    ClipRects.clear();
+    LogsBeforeRestart.merge(GameLogs);
+    GameLogs.clear();
     std::fprintf(stderr, "brim: the game's files changed: the game starts again\n");
     const double clockValue = ClockValue;
     ScriptHost->StartEngine(ReadGameTime(), CmdParamText, CmdShortName, clockValue);
-    return true;
+    return std::nullopt;
 }
 
 int TMainForm::LoadLuas(lua_State* L) {

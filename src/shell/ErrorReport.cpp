@@ -26,7 +26,7 @@ std::string KindOf(const std::exception& error) {
 
 } // namespace
 
-void ReportFatalError(std::exception_ptr error) {
+std::string FatalErrorText(std::exception_ptr error) {
     std::string text;
     try {
         std::rethrow_exception(error);
@@ -38,6 +38,11 @@ void ReportFatalError(std::exception_ptr error) {
     } catch (...) {
         text = "Exception of an unknown kind.";
     }
+    return text;
+}
+
+void ReportFatalError(std::exception_ptr error) {
+    const std::string text = FatalErrorText(error);
     if (LogEngine) LogEngine->LogError("Application Error: " + text);
     if (ActiveApplication) ActiveApplication->MainForm->HideFullScreenWindow();
     platform::ShowErrorBox("Application Error", text);

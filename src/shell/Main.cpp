@@ -162,7 +162,10 @@ int main(int argc, char** argv) {
         game->Driving.FrameLimit = options.Frames;
         game->Driving.Replay = std::move(replay);
         game->Driving.Watch = options.Watch;
-        if (game->Create_(line.RequestedWindowWidth, line.RequestedWindowHeight) >= 0) game->RunMessageLoop();
+        // A watched game closed while stopped at an error gets no G_EndGame: its script is the broken one.
+        if (game->Create_(line.RequestedWindowWidth, line.RequestedWindowHeight) >= 0 &&
+            game->RunMessageLoop() != 0)
+            ShutDown(1);
         ExitSequence(std::move(game));
     } catch (...) {
         ReportFatalError(std::current_exception());
