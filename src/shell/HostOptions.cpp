@@ -6,6 +6,7 @@ const char* const HostUsage =
     "usage: brim [--game DIR] [--headless] [--frames N] [--fixed-step MS] [--screenshot FILE]\n"
     "            [--input FILE] [--lua-runtime FILE] [--strict] [--watch] [--] [game arguments]\n"
     "       brim --new DIR\n"
+    "       brim --package DIR OUT\n"
     "       brim --help | --version\n";
 
 const char* const HostHelp =
@@ -31,6 +32,9 @@ const char* const HostHelp =
     "                     load is reported and the running game goes on; an error that would end the run\n"
     "                     is reported (terminal and window) and the game waits for the next change\n"
     "  --new DIR          write a small starter game into DIR (new or empty) and end\n"
+    "  --package DIR OUT  write the folder a player gets into OUT (new or empty): the game of DIR with its\n"
+    "                     script bundled, without the author's files (logs, saves, editor files), and the\n"
+    "                     program with the libraries and the Lua runtime a desktop system lacks; then end\n"
     "  --                 every argument after it is the game's\n"
     "  --help             this text\n"
     "  --version          the program's version\n"
@@ -92,6 +96,10 @@ THostOptions ReadHostOptions(const std::vector<std::string>& arguments) {
             options.Watch = true;
         else if (argument == "--new")
             options.NewGameFolder = value();
+        else if (argument == "--package") {
+            options.PackageGameFolder = value();
+            options.PackageOutputFolder = value();
+        }
         else if (argument.starts_with("--"))
             throw EHostOptionError("unknown option " + argument);
         else
