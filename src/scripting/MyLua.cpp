@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "foundation/AuthorWarnings.h"
 #include "foundation/BrimLogEngine.h"
 #include "foundation/TextConversions.h"
 #include "scripting/ScriptBundle.h"
+#include "scripting/ScriptChecks.h"
 #include "scripting/ScriptError.h"
 
 namespace {
@@ -92,8 +94,12 @@ void TMyLua::CallbackFailed(const char* name, TCallbackFailure failure, int top)
     const char* message = lua_tostring(L, -1);
     std::string text = message ? message : "";
     LuaApi.lua_settop(L, top);
-    if (failure == TCallbackFailure::Ignored) {
+    // An error the game goes on after is still the author's to hear of; under --strict it ends the run.
+    if (failure == TCallbackFailure::Ignored && !AuthorWarnings.Strict) {
         FTraceback.clear();
+        const std::optional<int64_t> line = MessageLine(text);
+        AuthorWarnings.WarnAt(line ? WhereIs(*line) : std::string(name),
+                              std::string(name) + " failed and the game went on: " + text);
         return;
     }
     lua_getglobal(L, name);

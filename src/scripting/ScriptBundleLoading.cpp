@@ -18,6 +18,7 @@
 #include "render/TexturesSection.h"
 #include "scripting/ScriptArgs.h"
 #include "scripting/ScriptBundle.h"
+#include "scripting/ScriptChecks.h"
 #include "scripting/ScriptError.h"
 #include "shell/GameClock.h"
 #include "shell/MainForm.h"
@@ -89,6 +90,16 @@ TPictureList ReadPictures(const TScriptText& text) {
     return pictures;
 }
 
+// The start-up checks of a script that has run, told to the author at the lines they name.
+void CheckStartedScript(const TMyLua& host, const std::vector<std::string>& lines) {
+    std::vector<TScriptProblem> problems = CheckScriptText(lines);
+    std::vector<TScriptProblem> callbacks = CheckCallbacks(host.State());
+    problems.insert(problems.end(), callbacks.begin(), callbacks.end());
+    const std::string whole = host.ChunkName().empty() ? std::string("the script") : host.ChunkName();
+    for (const TScriptProblem& problem : problems)
+        AuthorWarnings.WarnAt(problem.Line > 0 ? host.WhereIs(problem.Line) : whole, problem.Text);
+}
+
 } // namespace
 
 std::unique_ptr<TMyLua> TMainForm::NewScriptHost() {
@@ -129,6 +140,7 @@ void TMainForm::CreateResources_Testing() {
 
     PictureList = ReadPictures(*text);
     ScriptHost->Start(text->Lines, std::move(text->Sources));
+    CheckStartedScript(*ScriptHost, text->Lines);
 }
 
 std::optional<std::string> TMainForm::ReloadGame() {
@@ -140,6 +152,7 @@ std::optional<std::string> TMainForm::ReloadGame() {
         host = NewScriptHost();
         pictures = ReadPictures(*text);
         host->Start(text->Lines, std::move(text->Sources));
+        CheckStartedScript(*host, text->Lines);
     } catch (const std::exception& error) {
         std::string report = error.what();
         std::erase(report, '\r');

@@ -72,6 +72,8 @@ public:
     // The survey shortcut was opened in this run.
     bool SurveyShown = false;
     bool LoadingMode = false;
+    // The scripts called SetSystemResolution at least once.
+    bool ResolutionSet = false;
     int32_t LoadingPercent = 0;
     double FpsMax = 0;
     // Game time of the first picture drawn; 0 while no measuring window is open.

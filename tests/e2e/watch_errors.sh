@@ -22,6 +22,7 @@ end
 function G_EndGame() note("end") end
 LUA
 )
+complete_callbacks "$game"
 # --strict: a warning at the restart would end the run as an error.
 (cd "$game" && exec "$BRIM" --game "$game" --headless --watch --strict --fixed-step 10 --frames 100000000 -w \
     --screenshot "$WORK/last.png" 2> "$game/stderr.txt") &
