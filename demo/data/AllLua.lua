@@ -511,6 +511,15 @@ function Screens.scores.key(key, char) if key == KEY_ESCAPE or key == KEY_ENTER 
 FIELD = { left = 40, top = 60, right = 760, bottom = 580 }
 BASKET_Y = 516
 
+-- The arrow keys. The engine reports key presses and the system's key repeats, never a release: a held key
+-- is a stream of presses, the first repeat coming after the system's delay (250 to 660 ms) and the next ones
+-- every 20 to 50 ms. So the basket glides while the repeats keep coming and stops when they stop, and a single
+-- press glides one step. The moving itself happens frame by frame in Step, at a steady speed.
+KEY_STEP = 40           -- pixels a single press moves the basket
+KEY_SPEED = 600         -- pixels per second while gliding
+KEY_FIRST_REPEAT = 700  -- ms: a press of the same arrow this soon after the last one is a repeat
+KEY_REPEAT_GAP = 120    -- ms without a repeat after which the key counts as let go
+
 Screens.play = { buttons = {} }
 PAUSE_BUTTONS = { Button("resume", "Resume", 304, 280), Button("menu", "Menu", 304, 340) }
 OVER_BUTTONS = { Button("again", "Play again", 304, 330), Button("menu", "Menu", 304, 390) }
@@ -518,7 +527,8 @@ OVER_BUTTONS = { Button("again", "Play again", 304, 330), Button("menu", "Menu",
 function StartGame()
   Game = {
     score = 0, lives = 3, level = 1, caught = 0, paused = false, over = false,
-    basket = SCREEN_W / 2, bounce = -1000, falling = {}, sparks = {}, flashes = {},
+    basket = SCREEN_W / 2, aim = SCREEN_W / 2, keyDirection = 0, keyTime = -1000, keyHeld = false,
+    bounce = -1000, falling = {}, sparks = {}, flashes = {},
     nextDrop = Time + 800, banner = Time, last = Time,
   }
   BasketWidth = GetPictureSize("basket.png")
@@ -580,11 +590,45 @@ function LoseLife()
   Log("game over, score " .. Game.score)
 end
 
+function ClampBasket(x)
+  return Clamp(x, FIELD.left + 64, FIELD.right - 64)
+end
+
+-- The pointer and the wheel put the basket where they say at once.
+function PlaceBasket(x)
+  Game.basket = ClampBasket(x)
+  Game.aim, Game.keyHeld = Game.basket, false
+end
+
+-- An arrow key went down (direction -1 or 1): a repeat of the arrow held, or a new press.
+function BasketKey(direction)
+  if Game.keyDirection == direction and Time - Game.keyTime < KEY_FIRST_REPEAT then
+    Game.keyHeld = true
+  else
+    Game.keyHeld = false
+    Game.aim = ClampBasket(Game.aim + direction * KEY_STEP)
+  end
+  Game.keyDirection, Game.keyTime = direction, Time
+end
+
+-- Each frame: while the arrow repeats, the aim runs ahead of the basket; the basket glides to its aim.
+function MoveBasket(time, dt)
+  local step = KEY_SPEED * dt
+  if Game.keyHeld and time - Game.keyTime < KEY_REPEAT_GAP then
+    Game.aim = ClampBasket(Game.basket + Game.keyDirection * step)
+  else
+    Game.keyHeld = false
+  end
+  local gap = Game.aim - Game.basket
+  Game.basket = math.abs(gap) <= step and Game.aim or Game.basket + (gap > 0 and step or -step)
+end
+
 function Step(time)
   -- Never more than a twentieth of a second at once, so a slow frame does not make things jump.
   local dt = Clamp(time - Game.last, 0, 50) / 1000
   Game.last = time
   if Game.paused or Game.over then return end
+  MoveBasket(time, dt)
   if time >= Game.nextDrop then Drop(time) end
   local kept = {}
   for _, item in ipairs(Game.falling) do
@@ -734,17 +778,17 @@ end
 
 function Screens.play.key(key, char)
   if key == KEY_ESCAPE then PauseGame(not Game.paused)
-  elseif not Game.paused and key == KEY_LEFT then Game.basket = Clamp(Game.basket - 40, FIELD.left + 64, FIELD.right - 64)
-  elseif not Game.paused and key == KEY_RIGHT then Game.basket = Clamp(Game.basket + 40, FIELD.left + 64, FIELD.right - 64)
+  elseif not Game.paused and key == KEY_LEFT then BasketKey(-1)
+  elseif not Game.paused and key == KEY_RIGHT then BasketKey(1)
   end
 end
 
 function Screens.play.move(x, y)
-  if not Game.paused and not Game.over then Game.basket = Clamp(x, FIELD.left + 64, FIELD.right - 64) end
+  if not Game.paused and not Game.over then PlaceBasket(x) end
 end
 
 function Screens.play.wheel(notches)
-  if not Game.paused then Game.basket = Clamp(Game.basket - 40 * notches, FIELD.left + 64, FIELD.right - 64) end
+  if not Game.paused then PlaceBasket(Game.basket - 40 * notches) end
 end
 
 function ButtonsOf(name)

@@ -5,10 +5,12 @@
 #include <cstring>
 #include <new>
 
+#include "foundation/AuthorWarnings.h"
 #include "foundation/BrimLogEngine.h"
 #include "foundation/TextConversions.h"
 #include "foundation/TextLines.h"
 #include "scripting/ScriptBundle.h"
+#include "scripting/ScriptChecks.h"
 #include "scripting/ScriptError.h"
 
 namespace {
@@ -107,8 +109,12 @@ void TMyLua::CallbackFailed(const char* name, TCallbackFailure failure, int stat
     lua_State* L = State();
     const char* message = lua_tostring(L, -1);
     LuaApi.lua_settop(L, top);
-    if (failure == TCallbackFailure::Ignored) {
+    // An error the game goes on after is still the author's to hear of; under --strict it ends the run.
+    if (failure == TCallbackFailure::Ignored && !AuthorWarnings.Strict) {
         FTraceback.clear();
+        const std::optional<int64_t> line = MessageLine(text);
+        AuthorWarnings.WarnAt(line ? WhereIs(*line) : std::string(name),
+                              std::string(name) + " failed and the game went on: " + text);
         return;
     }
     // The runtime found no memory for the script: nothing of the report may need more.

@@ -14,10 +14,12 @@
 #include "foundation/TextLines.h"
 #include "platform/files/FileSystem.h"
 #include "platform/sound/Bass.h"
+#include "render/GroupsAndClips.h"
 #include "render/TextureLoading.h"
 #include "render/TexturesSection.h"
 #include "scripting/ScriptArgs.h"
 #include "scripting/ScriptBundle.h"
+#include "scripting/ScriptChecks.h"
 #include "scripting/ScriptError.h"
 #include "shell/GameClock.h"
 #include "shell/MainForm.h"
@@ -96,6 +98,16 @@ TPictureList ReadPictures(const TScriptText& text) {
     return pictures;
 }
 
+// The start-up checks of a script that has run, told to the author at the lines they name.
+void CheckStartedScript(const TMyLua& host, const std::vector<std::string>& lines) {
+    std::vector<TScriptProblem> problems = CheckScriptText(lines);
+    std::vector<TScriptProblem> callbacks = CheckCallbacks(host.State());
+    problems.insert(problems.end(), callbacks.begin(), callbacks.end());
+    const std::string whole = host.ChunkName().empty() ? std::string("the script") : host.ChunkName();
+    for (const TScriptProblem& problem : problems)
+        AuthorWarnings.WarnAt(problem.Line > 0 ? host.WhereIs(problem.Line) : whole, problem.Text);
+}
+
 } // namespace
 
 std::unique_ptr<TMyLua> TMainForm::NewScriptHost() {
@@ -136,9 +148,10 @@ void TMainForm::CreateResources_Testing() {
 
     PictureList = ReadPictures(*text);
     ScriptHost->Start(text->Lines, std::move(text->Sources));
+    CheckStartedScript(*ScriptHost, text->Lines);
 }
 
-bool TMainForm::ReloadGame() {
+std::optional<std::string> TMainForm::ReloadGame() {
     std::unique_ptr<TMyLua> host;
     TPictureList pictures;
     try {
@@ -147,21 +160,27 @@ bool TMainForm::ReloadGame() {
         host = NewScriptHost();
         pictures = ReadPictures(*text);
         host->Start(text->Lines, std::move(text->Sources));
+        CheckStartedScript(*host, text->Lines);
     } catch (const std::exception& error) {
         std::string report = error.what();
         std::erase(report, '\r');
-        std::fprintf(stderr, "brim: the changed game does not start; the running game goes on:%s%s\n",
-                     report.starts_with('\n') ? "" : " ", report.c_str());
-        return false;
+        return report;
     }
     if (SurfaceEngine) ForgetAllPictures(*SurfaceEngine, PictureList);
     platform::BASS_Free();
     PictureList = std::move(pictures);
     ScriptHost = std::move(host);
+    // What an earlier game left open (a load, groups and clip rectangles of a frame that failed) is not the
+    // new game's.
+    LoadingMode = false;
+    Groups.clear();
+    ClipRects.clear();
+    LogsBeforeRestart.merge(GameLogs);
+    GameLogs.clear();
     std::fprintf(stderr, "brim: the game's files changed: the game starts again\n");
     const double clockValue = ClockValue;
     ScriptHost->StartEngine(ReadGameTime(), CmdParamText, CmdShortName, clockValue);
-    return true;
+    return std::nullopt;
 }
 
 int TMainForm::LoadLuas(lua_State* L) {

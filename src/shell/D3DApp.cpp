@@ -1,6 +1,8 @@
 #include "shell/D3DApp.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <sstream>
 
 #include "foundation/BrimLogEngine.h"
 #include "platform/files/FileSystem.h"
@@ -10,8 +12,10 @@
 #include "platform/window/Pointer.h"
 #include "render/BrimTextureEngine3D.h"
 #include "render/TextureLoading.h"
+#include "shell/ErrorReport.h"
 #include "shell/GameClock.h"
 #include "shell/MainForm.h"
+#include "shell/Screenshot.h"
 #include "shell/WindowGeometry.h"
 
 CD3DApplication* ActiveApplication = nullptr;
@@ -23,6 +27,11 @@ std::unique_ptr<TMainForm> TheMainForm;
 
 // The longest wait for events of a turn without frames, in a run with a frame limit.
 constexpr int IdleTurnMilliseconds = 10;
+
+// The report of a stopped watched game: white lines on dark red, 0xAARRGGBB.
+constexpr uint32_t StopReportBackground = 0xFF401010u;
+constexpr uint32_t StopReportText = 0xFFFFFFFFu;
+constexpr int32_t StopReportLineHeight = 20;
 
 constexpr int32_t DeviceLost = int32_t(0x88760868u);
 constexpr int32_t DeviceNotReset = int32_t(0x88760869u);
@@ -79,7 +88,19 @@ int32_t CD3DApplication::Create_(int32_t requestedWindowWidth, int32_t requested
         AdvanceFixedStep();
     };
     MainForm->FormCreate();
-    MainForm->CreateResources_Testing();
+    if (Driving.Watch) {
+        std::string data = MainForm->AppDir + "/" + MainForm->DataDir;
+        std::replace(data.begin(), data.end(), '\\', '/');
+        Watcher = std::make_unique<TScriptWatch>(data);
+    }
+    // A watched game that fails to start waits, with its window, for its files to change.
+    std::exception_ptr startError;
+    try {
+        MainForm->CreateResources_Testing();
+    } catch (...) {
+        if (!Watcher) throw;
+        startError = std::current_exception();
+    }
     WindowHandle = platform::GameWindow::Create(WindowTitle, CreationWidth, CreationHeight);
     if (!WindowHandle) throw std::runtime_error("The game window cannot be created");
     Events = std::make_unique<platform::WindowEvents>(WindowHandle->Id());
@@ -94,9 +115,14 @@ int32_t CD3DApplication::Create_(int32_t requestedWindowWidth, int32_t requested
     // A_Init gets the clock value as it stood before the read of the game time.
     const double clockValue = ClockValue;
     const int32_t gameTime = ReadGameTime();
-    if (MainForm->ScriptHost)
-        MainForm->ScriptHost->StartEngine(gameTime, MainForm->CmdParamText, MainForm->CmdShortName,
-                                          clockValue);
+    try {
+        if (MainForm->ScriptHost && !startError)
+            MainForm->ScriptHost->StartEngine(gameTime, MainForm->CmdParamText, MainForm->CmdShortName,
+                                              clockValue);
+    } catch (...) {
+        if (!Watcher) throw;
+        startError = std::current_exception();
+    }
 
     WindowRect = WindowHandle->OuterRect();
     ClientRect = WindowHandle->ClientRect();
@@ -105,6 +131,7 @@ int32_t CD3DApplication::Create_(int32_t requestedWindowWidth, int32_t requested
     AdjustWindowStyle();
     m_bReady = true;
     LogEngine->LogHint("CD3DApplication.Create_ m_bReady:= True");
+    if (startError) StopAtError(startError);
     return 0;
 }
 
@@ -122,31 +149,99 @@ std::optional<platform::WindowEvent> CD3DApplication::NextEvent() {
 }
 
 int32_t CD3DApplication::RunMessageLoop() {
-    if (Driving.Watch) {
-        std::string data = MainForm->AppDir + "/" + MainForm->DataDir;
-        std::replace(data.begin(), data.end(), '\\', '/');
-        Watcher = std::make_unique<TScriptWatch>(data);
-    }
     while (!QuitPosted) {
-        platform::RunPendingCompletions();
-        if (std::optional<platform::WindowEvent> event = NextEvent()) {
-            HandleWindowMessage(*event);
+        if (!Watcher) {
+            Turn();
             continue;
         }
-        if (AppActive && m_bReady)
-            AdvanceFrame();
-        else if (!Driving.FrameLimit)
-            continue;
-        ++FramesRun;
-        AdvanceFixedStep();
-        if (Watcher && Watcher->Changed()) MainForm->ReloadGame();
-        if (Driving.FrameLimit && FramesRun == *Driving.FrameLimit) {
-            platform::ReplayEvent close;
-            close.Kind = platform::ReplayKind::Close;
-            Events->Inject(close);
+        try {
+            if (StopReport.empty())
+                Turn();
+            else
+                StoppedTurn();
+        } catch (...) {
+            StopAtError(std::current_exception());
         }
     }
-    return QuitCode;
+    // A watched game closed while stopped at an error ends as that error does.
+    return StopReport.empty() ? QuitCode : 1;
+}
+
+void CD3DApplication::Turn() {
+    platform::RunPendingCompletions();
+    if (std::optional<platform::WindowEvent> event = NextEvent()) {
+        HandleWindowMessage(*event);
+        return;
+    }
+    if (AppActive && m_bReady)
+        AdvanceFrame();
+    else if (!Driving.FrameLimit)
+        return;
+    ++FramesRun;
+    AdvanceFixedStep();
+    if (Watcher && Watcher->Changed()) StartChangedGame();
+    if (Driving.FrameLimit && FramesRun == *Driving.FrameLimit) {
+        platform::ReplayEvent close;
+        close.Kind = platform::ReplayKind::Close;
+        Events->Inject(close);
+    }
+}
+
+void CD3DApplication::StoppedTurn() {
+    // The stopped script hears nothing: the close button is the one event that counts.
+    if (Replayer) Replayer->InjectDue(FramesRun);
+    if (std::optional<platform::WindowEvent> event = Events->WaitFor(int(TScriptWatch::Period.count()))) {
+        if (event->Message == platform::WindowMessage::Close) CloseSequence();
+        return;
+    }
+    ShowStopReport();
+    ++FramesRun;
+    if (Watcher->ChangedNow()) StartChangedGame();
+    if (Driving.FrameLimit && FramesRun >= *Driving.FrameLimit) {
+        platform::ReplayEvent close;
+        close.Kind = platform::ReplayKind::Close;
+        Events->Inject(close);
+    }
+}
+
+void CD3DApplication::StopAtError(std::exception_ptr error) {
+    const TErrorReport report = DescribeError(error);
+    WriteErrorReport(report);
+    std::fprintf(stderr, "brim: the game stopped at an error; it starts again when its files change\n");
+    std::fflush(stderr);
+    StopReport.clear();
+    StopReport.push_back("The game stopped at an error; it starts again when its files change.");
+    std::string text = report.Text();
+    std::erase(text, '\r');
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+        StopReport.push_back(line);
+}
+
+void CD3DApplication::StartChangedGame() {
+    if (std::optional<std::string> failure = MainForm->ReloadGame()) {
+        std::fprintf(stderr, "brim: the changed game does not start; %s:%s%s\n",
+                     StopReport.empty() ? "the running game goes on" : "it starts again when its files change",
+                     failure->starts_with('\n') ? "" : " ", failure->c_str());
+        return;
+    }
+    StopReport.clear();
+}
+
+void CD3DApplication::ShowStopReport() {
+    TBrimSurfaceEngine3D* engine = MainForm->SurfaceEngine.get();
+    if (!engine || !engine->Device) return;
+    platform::GpuDevice& device = *engine->Device;
+    device.BeginFrame();
+    device.Clear(StopReportBackground);
+    int32_t y = StopReportLineHeight / 2;
+    for (const std::string& line : StopReport) {
+        engine->DrawFontText(line, StopReportText, StopReportLineHeight / 2, y);
+        y += StopReportLineHeight;
+    }
+    device.EndFrame();
+    FramePresenting(device);
+    device.Present();
 }
 
 int32_t CD3DApplication::AdvanceFrame() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
@@ -74,9 +75,23 @@ protected:
 
 private:
     std::optional<platform::WindowEvent> NextEvent();
+    // One turn of the loop: a waiting event, else a frame, then what the options drive.
+    void Turn();
+    // A turn of a watched run stopped at an error: the report is shown, only the close button is heard, and
+    // a change of the game's files starts the game again.
+    void StoppedTurn();
+    // A watched run's fatal error: reported on standard error, in the log and in the window, and the game
+    // stops until its files change.
+    void StopAtError(std::exception_ptr error);
+    // The game's files changed: the game starts again from them.
+    void StartChangedGame();
+    // The report of the error that stopped the game in the window.
+    void ShowStopReport();
 
     std::unique_ptr<platform::InputReplayer> Replayer;
     std::unique_ptr<TScriptWatch> Watcher;
+    // The lines of the report of the error that stopped a watched game; empty while the game runs.
+    std::vector<std::string> StopReport;
     // The window is gone for the player; the SDL window stays until the process ends, since the graphics
     // device that lives on it does too.
     bool WindowClosed = false;

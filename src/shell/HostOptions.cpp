@@ -6,6 +6,7 @@ const char* const HostUsage =
     "usage: brim [--game DIR] [--headless] [--frames N] [--fixed-step MS] [--screenshot FILE]\n"
     "            [--input FILE] [--lua-runtime FILE] [--strict] [--watch] [--] [game arguments]\n"
     "       brim --new DIR\n"
+    "       brim --package DIR OUT\n"
     "       brim --help | --version\n";
 
 const char* const HostHelp =
@@ -24,12 +25,17 @@ const char* const HostHelp =
     "  --lua-runtime FILE the Lua 5.1 runtime library (default liblua5.1.so.0, on Windows Lua5.1.dll beside\n"
     "                     the program; libluajit-5.1.so.2 works too)\n"
     "  --strict           a warning caused by a script call ends the run as a script error at its line\n"
-    "                     (exit code 1): for tests of a game\n"
+    "                     (exit code 1), as do the start-up checks' warnings and an error in A_KeyDown,\n"
+    "                     G_Pause or G_RePause: for tests of a game\n"
     "  --watch            read the script, data/sounds/soundsID.lua and the texture atlases again when one "
     "of\n"
     "                     them changes, and start the game again in the same window; a script that does not\n"
-    "                     load is reported and the running game goes on\n"
+    "                     load is reported and the running game goes on; an error that would end the run\n"
+    "                     is reported (terminal and window) and the game waits for the next change\n"
     "  --new DIR          write a small starter game into DIR (new or empty) and end\n"
+    "  --package DIR OUT  write the folder a player gets into OUT (new or empty): the game of DIR with its\n"
+    "                     script bundled, without the author's files (logs, saves, editor files), and the\n"
+    "                     program with the libraries and the Lua runtime a desktop system lacks; then end\n"
     "  --                 every argument after it is the game's\n"
     "  --help             this text\n"
     "  --version          the program's version\n"
@@ -91,6 +97,10 @@ THostOptions ReadHostOptions(const std::vector<std::string>& arguments) {
             options.Watch = true;
         else if (argument == "--new")
             options.NewGameFolder = value();
+        else if (argument == "--package") {
+            options.PackageGameFolder = value();
+            options.PackageOutputFolder = value();
+        }
         else if (argument.starts_with("--"))
             throw EHostOptionError("unknown option " + argument);
         else

@@ -29,6 +29,9 @@ struct THostOptions {
     bool Watch = false;
     // A starter game is written into this folder, and nothing else is done.
     std::string NewGameFolder;
+    // The game folder to package, and the folder the package goes into; nothing else is done.
+    std::string PackageGameFolder;
+    std::string PackageOutputFolder;
     bool Help = false;
     bool Version = false;
     // Everything else, in order: the game's own arguments.

@@ -20,6 +20,7 @@
 #include "shell/App.h"
 #include "shell/CommandLine.h"
 #include "shell/ErrorReport.h"
+#include "shell/GamePackage.h"
 #include "shell/GameClock.h"
 #include "shell/HostOptions.h"
 #include "shell/MainForm.h"
@@ -49,6 +50,26 @@ std::string FromStartFolder(const std::string& path) {
     std::exit(0);
 }
 
+[[noreturn]] void WriteGamePackageAndExit(const THostOptions& options) {
+    try {
+        LoadEngineSettings((std::filesystem::path(options.PackageGameFolder) / "brim.ini").string());
+        TGamePackage package;
+        package.GameFolder = options.PackageGameFolder;
+        package.OutputFolder = options.PackageOutputFolder;
+        package.LuaRuntime =
+            options.LuaRuntime.empty() ? EngineSetting("lua_runtime", ScriptRuntimeFileName) : options.LuaRuntime;
+        package.Progress = [](const std::string& line) {
+            std::printf("%s\n", line.c_str());
+            std::fflush(stdout);
+        };
+        WriteGamePackage(package);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "brim: %s\n", error.what());
+        std::exit(2);
+    }
+    std::exit(0);
+}
+
 THostOptions HostOptionsOrExit(int argc, char** argv) {
     try {
         THostOptions options = ReadHostOptions(platform::ProgramArguments(argc, argv));
@@ -61,6 +82,7 @@ THostOptions HostOptionsOrExit(int argc, char** argv) {
             std::exit(0);
         }
         if (!options.NewGameFolder.empty()) WriteStarterGameAndExit(options.NewGameFolder);
+        if (!options.PackageOutputFolder.empty()) WriteGamePackageAndExit(options);
         if (options.LuaRuntime.find_first_of("/\\") != std::string::npos)
             options.LuaRuntime = FromStartFolder(options.LuaRuntime);
         options.ScreenshotFile = FromStartFolder(options.ScreenshotFile);
@@ -173,7 +195,10 @@ int main(int argc, char** argv) {
         game->Driving.FrameLimit = options.Frames;
         game->Driving.Replay = std::move(replay);
         game->Driving.Watch = options.Watch;
-        if (game->Create_(line.RequestedWindowWidth, line.RequestedWindowHeight) >= 0) game->RunMessageLoop();
+        // A watched game closed while stopped at an error gets no G_EndGame: its script is the broken one.
+        if (game->Create_(line.RequestedWindowWidth, line.RequestedWindowHeight) >= 0 &&
+            game->RunMessageLoop() != 0)
+            ShutDown(1);
         ExitSequence(std::move(game));
     } catch (...) {
         ReportFatalError(std::current_exception());

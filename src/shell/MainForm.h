@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,8 @@ public:
     // The survey shortcut was opened in this run.
     bool SurveyShown = false;
     bool LoadingMode = false;
+    // The scripts called SetSystemResolution at least once.
+    bool ResolutionSet = false;
     int32_t LoadingPercent = 0;
     double FpsMax = 0;
     // Game time of the first picture drawn; 0 while no measuring window is open.
@@ -91,6 +94,10 @@ public:
     std::string FormCaption;
     // The scripts' own log file, bound by InitLogFile; empty while unbound.
     std::string ScriptLogFile;
+    // The names of the per-game logs the game opened, and those a game started again (--watch) may open once
+    // more as its own.
+    std::set<std::string> GameLogs;
+    std::set<std::string> LogsBeforeRestart;
     // What the scripts last passed to SetoffsetXY; nothing reads it.
     int32_t OffsetX = 0;
     int32_t OffsetY = 0;
@@ -104,6 +111,10 @@ public:
     void ParseParametersFromConfig();
     void ParseParametersFromParamStr();
     int CreateAppDataFolder(lua_State* L);
+    // Sets ProgramFolder and SaveFolder for ProjectName, creating the save folder under the user's application
+    // data, and makes the per-game log there the default log file. Throws std::system_error when the folder
+    // cannot be created.
+    void SetUpSaveFolder();
     int GetCurrentLanguage(lua_State* L);
     int SetFormCaption(lua_State* L);
 
@@ -181,9 +192,9 @@ public:
     void CreateResources_Testing();
     // The game started again from its files, for an author who changed them (--watch): a fresh script host
     // runs the script read again, pictures and sounds are dropped so that the script's loads read their files
-    // again, and A_Init runs again. A script that does not load is reported on standard error and the running
-    // game goes on; false then.
-    bool ReloadGame();
+    // again, and A_Init runs again. A script that does not load changes nothing: its report is returned. An
+    // error of the new game's A_Init is thrown as any script error.
+    std::optional<std::string> ReloadGame();
     // A script host with the main form's methods published, created with the program folder current so that
     // it binds the Lua runtime from there.
     std::unique_ptr<TMyLua> NewScriptHost();
@@ -264,10 +275,6 @@ extern std::string ProgramFolder;
 extern std::string SaveFolder;
 // The user's documents folder, where bonus content is copied; set by CreateAppDataFolder.
 extern std::string DocumentsFolder;
-// Sets ProgramFolder and SaveFolder for ProjectName, creating the save folder under the user's application
-// data, and makes the per-game log there the default log file. Throws std::system_error when the folder
-// cannot be created.
-void SetUpSaveFolder();
 // Frame statistics: frame steps since the last measurement, the statistics time of that measurement, and the
 // frames per second it gave.
 extern uint32_t FrameCount;

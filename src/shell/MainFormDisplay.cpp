@@ -1,6 +1,7 @@
 #include <exception>
 #include <stdexcept>
 
+#include "foundation/AuthorWarnings.h"
 #include "foundation/BrimLogEngine.h"
 #include "foundation/Shutdown.h"
 #include "platform/window/GameWindow.h"
@@ -51,6 +52,7 @@ int TMainForm::GetWindowSize(lua_State* L) {
 }
 
 int TMainForm::SetSystemResolution(lua_State* L) {
+    ResolutionSet = true;
     const int count = script::ArgCount(L);
     int32_t width = script::ArgInteger(L, 1);
     int32_t height = script::ArgInteger(L, 2);
@@ -164,6 +166,12 @@ bool TMainForm::HideFullScreenWindow() {
 }
 
 void TMainForm::ErrorGraphicsMode() {
+    // Without a SetSystemResolution there never was a device: the script's fault, not the display's.
+    if (!ResolutionSet)
+        AuthorWarnings.WarnAt(ScriptHost && !ScriptHost->ChunkName().empty() ? ScriptHost->ChunkName()
+                                                                              : std::string("the script"),
+                              "the script never set a resolution: call SetSystemResolution(width, height, "
+                              "windowWidth, windowHeight) in A_Init");
     if (WindowHandle) {
         const platform::ScreenRect& rect = Application->WindowRect;
         const platform::ScreenRect& client = Application->ClientRect;

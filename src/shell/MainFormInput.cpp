@@ -10,6 +10,7 @@
 #include "render/BrimTextureEngine3D.h"
 #include "render/TextureLoading.h"
 #include "scripting/ScriptArgs.h"
+#include "scripting/ScriptError.h"
 #include "shell/CursorNames.h"
 #include "shell/GameClock.h"
 #include "shell/MainForm.h"
@@ -83,6 +84,9 @@ void TMainForm::RePause() {
         LastPauseLength = length;
         GameStartTick += length;
         Call_RePause(static_cast<int32_t>(length));
+    } catch (const EScriptError&) {
+        // Only --strict makes a failed G_RePause a script error, and that one ends the run.
+        throw;
     } catch (const std::exception&) {
         LogEngine->LogError("TMainForm.RePause");
     }

@@ -129,7 +129,7 @@ void TMainForm::ParseParametersFromConfig() {
     if (DataDir.empty() || DataDir.back() != '\\') DataDir += '\\';
 }
 
-void SetUpSaveFolder() {
+void TMainForm::SetUpSaveFolder() {
     std::string appData = platform::AppDataFolder();
     ProgramFolder = platform::ProgramFolder();
     SaveFolder = ProgramFolder;
@@ -140,7 +140,12 @@ void SetUpSaveFolder() {
     }
     TakeSaveFolder();
     platform::FinishInterruptedSaves(SaveFolder);
-    LogEngine->DefaultLogFile = LogEngine->AddLogFile(SaveFolder + ProjectName + ".log");
+    const std::string logName = ProjectName + ".log";
+    // A game started again opens its log as it did the first time: the file is the one it had, with no
+    // warning about a second opening.
+    TLogFile* earlier = LogsBeforeRestart.erase(logName) ? LogEngine->FindLogFile(logName) : nullptr;
+    LogEngine->DefaultLogFile = earlier ? earlier : LogEngine->AddLogFile(SaveFolder + logName);
+    GameLogs.insert(logName);
 }
 
 int TMainForm::CreateAppDataFolder(lua_State* L) {

@@ -31,7 +31,8 @@ end
 -- Once, before the first frame: the save folder and title, the window, the pictures and the sound.
 function A_Init(gameTime, a, b, c, params, shortName, clock)
   CreateAppDataFolder("StarterGame", "Starter game")
-  SetSystemResolution(WIDTH, HEIGHT)
+  -- The game's size, then the window's: with two numbers the window would be 1024 x 768.
+  SetSystemResolution(WIDTH, HEIGHT, WIDTH, HEIGHT)
   LoadTextures("sprites", false)
   if InitSound() then sound = LoadSound("pop.wav") end
   LoadBest()

@@ -14,6 +14,7 @@ function A_Update() draw_board(1) end
 function G_EndGame() end
 LUA
 )
+complete_callbacks "$game"
 # The prelude takes the first lines of the file: find the lines of the two calls.
 first=$(grep -n 'DrawPicture("src"' "$game/data/AllLua.lua" | cut -d: -f1)
 second=$((first + 1))
@@ -52,6 +53,7 @@ function A_Update() end
 function G_EndGame() end
 LUA
 )
+complete_callbacks "$game"
 mkdir -p "$game/data/Textures"
 solid_png "$game/data/Textures/balls.png" 48 48 ff0000
 start=$(grep -n '^-- START Textures.lua' "$game/data/AllLua.lua" | cut -d: -f1)

@@ -20,6 +20,12 @@ read -r width height lit <<< "$(pixel "$WORK/shot.png" 0 0 639 479)"
 [ "$(pixel "$WORK/shot.png" 600 400)" = "640 480 32 48 96" ] || fail "background $(pixel "$WORK/shot.png" 600 400)"
 expect_contains "$APPDATA/Brimvale/StarterGame/StarterGame.log" "Bass_Init"
 
+# Without a size on the command line the window is the game's own size, not a default one with the game in a
+# corner.
+run_game "$WORK/starter" --strict --fixed-step 16 --frames 5 -w --screenshot "$WORK/own.png"
+expect_rc 0
+[ "$(pixel "$WORK/own.png" 600 400 | cut -d' ' -f1-2)" = "640 480" ] || fail "window $(pixel "$WORK/own.png" 0 0)"
+
 # A folder that holds something is refused with exit code 2 and left as it was.
 mkdir -p "$WORK/taken"
 echo keep > "$WORK/taken/notes.txt"

@@ -12,6 +12,7 @@ function A_Update() end
 function G_EndGame() end
 LUA
 )
+complete_callbacks "$game"
 
 # No display and no runtime folder, without --headless: the program plays headless and says nothing.
 set +e

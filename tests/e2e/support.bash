@@ -112,3 +112,21 @@ wait_for_lines() {
     done
     fail "$1 did not get $2 lines"
 }
+
+# complete_callbacks DIR [NAME...]: appends to the game's script Lua lines that define, as doing nothing,
+# every callback the script left undefined but the NAMEs, so that its runs are free of the warning about
+# missing callbacks. The lines go at the end: the line numbers of the script stay as they were.
+complete_callbacks() {
+    local dir=$1 callback
+    shift
+    {
+        echo 'for _, name in ipairs({'
+        for callback in A_Init A_Update A_Loading A_MouseMove A_MouseDown A_MouseUp A_MouseWhell A_KeyDown \
+            A_ChangeResolution A_WOptions_OK_MouseUp_fromCode G_Pause G_RePause G_EndGame; do
+            [[ " $* " == *" $callback "* ]] || echo "  \"$callback\","
+        done
+        echo '}) do'
+        echo '  if not _G[name] then _G[name] = function() end end'
+        echo 'end'
+    } >> "$dir/data/AllLua.lua"
+}
