@@ -14,8 +14,11 @@ namespace {
 
 // How a replaced function treats its path argument (its second upvalue).
 enum TPathUse : int {
-    // Reading or removing: the path as written first, matched only when that fails.
+    // Reading or removing: the path as written first, matched only when that fails. The function reports a
+    // failure by a nil first result.
     TryAsWritten,
+    // The same for a function that raises its failure (io.lines, io.input).
+    TryAsWrittenRaising,
     // Writing: matched before the call, so that a new file goes into the existing folder.
     MatchFirst,
     // io.open: by its mode argument.
@@ -76,7 +79,12 @@ int WithMatchedPath(lua_State* L) {
     LuaApi.lua_pushvalue(L, lua_upvalueindex(1));
     for (int i = 1; i <= n; ++i)
         LuaApi.lua_pushvalue(L, i);
-    const int status = LuaApi.lua_pcall(L, n, LUA_MULTRET, 0);
+    // Only a function that raises its failure needs the cost of a protected call.
+    int status = 0;
+    if (use == TryAsWrittenRaising)
+        status = LuaApi.lua_pcall(L, n, LUA_MULTRET, 0);
+    else
+        LuaApi.lua_call(L, n, LUA_MULTRET);
     if (status == 0 && LuaApi.lua_type(L, n + 1) != LUA_TNIL) return LuaApi.lua_gettop(L) - n;
     if (!MatchPathAt(L, 1)) {
         if (status != 0) LuaApi.lua_error(L);
@@ -188,8 +196,8 @@ void ReplaceInLibrary(lua_State* L, const char* library, const char* field, lua_
 void MapScriptFilePaths(lua_State* L) {
     const int top = LuaApi.lua_gettop(L);
     ReplaceInLibrary(L, "io", "open", WithMatchedPath, ByOpenMode);
-    ReplaceInLibrary(L, "io", "lines", WithMatchedPath, TryAsWritten);
-    ReplaceInLibrary(L, "io", "input", WithMatchedPath, TryAsWritten);
+    ReplaceInLibrary(L, "io", "lines", WithMatchedPath, TryAsWrittenRaising);
+    ReplaceInLibrary(L, "io", "input", WithMatchedPath, TryAsWrittenRaising);
     ReplaceInLibrary(L, "io", "output", WithMatchedPath, MatchFirst);
     ReplaceInLibrary(L, "os", "remove", WithMatchedPath, TryAsWritten);
     ReplaceInLibrary(L, "os", "rename", RenameWithMatchedPaths, TryAsWritten);

@@ -52,6 +52,7 @@ TEST_P(SplashTest, LoadsThePicturesOfTheWindowSizeSizedToTheirTexture) {
 
 TEST_P(SplashTest, LoadsThePicturesInWindowsNameOrder) {
     std::filesystem::remove_all(root / "Splash");
+    std::filesystem::create_directories(root / "Splash");
     for (const char* name : {"c1024x768.png", "_1024x768.png", "B2_1024x768.png", "b1024x768.png", "A1024x768.png"})
         ASSERT_TRUE(
             platform::SavePng(SolidImage(8, 8, {0, 255, 0, 255}), (root / "Splash" / name).string()));
