@@ -93,18 +93,20 @@ std::vector<TScriptProblem> CheckScriptText(const std::vector<std::string>& line
             const std::string shape = MarkerShape(line);
             for (std::string_view marker : {StartMarker, EndMarker})
                 if (EditDistance(shape, MarkerShape(marker)) <= 2)
-                    problems.push_back({number, "this line is not a marker of the Textures section, which reads "
-                                                "exactly \"" +
-                                                    std::string(marker) + "\" (on a line of its own)"});
+                    problems.push_back(
+                        {number, "this line is not a marker of the Textures section, which reads "
+                                 "exactly \"" +
+                                     std::string(marker) + "\" (on a line of its own)"});
             continue;
         }
         if (!loadLine && CodeOf(line).find("LoadTextures") != std::string_view::npos) loadLine = number;
     }
     if (loadLine && !hasSection)
-        problems.push_back({*loadLine, "LoadTextures finds no pictures: the script has no Textures section (a line "
-                                       "\"" + std::string(StartMarker) +
-                                           "\", a line skipped, the picture lines, a line \"" +
-                                           std::string(EndMarker) + "\")"});
+        problems.push_back(
+            {*loadLine, "LoadTextures finds no pictures: the script has no Textures section (a line "
+                        "\"" +
+                            std::string(StartMarker) + "\", a line skipped, the picture lines, a line \"" +
+                            std::string(EndMarker) + "\")"});
     return problems;
 }
 

@@ -221,7 +221,8 @@ void CD3DApplication::StopAtError(std::exception_ptr error) {
 void CD3DApplication::StartChangedGame() {
     if (std::optional<std::string> failure = MainForm->ReloadGame()) {
         std::fprintf(stderr, "brim: the changed game does not start; %s:%s%s\n",
-                     StopReport.empty() ? "the running game goes on" : "it starts again when its files change",
+                     StopReport.empty() ? "the running game goes on"
+                                        : "it starts again when its files change",
                      failure->starts_with('\n') ? "" : " ", failure->c_str());
         return;
     }

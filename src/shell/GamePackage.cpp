@@ -34,7 +34,8 @@ constexpr std::array SystemLibraries{
     // Fonts and the libraries the system's graphics and services are built on.
     "libfontconfig", "libfreetype", "libexpat", "libharfbuzz", "libgraphite2", "libbrotlicommon",
     "libbrotlidec", "libpng16", "libz", "libbsd", "libmd", "libdbus", "libsystemd", "libudev", "libcap",
-    "libgcrypt", "libgpg-error", "liblz4", "liblzma", "libzstd", "libffi", "libglib", "libpcre2", "libselinux"};
+    "libgcrypt", "libgpg-error", "liblz4", "liblzma", "libzstd", "libffi", "libglib", "libpcre2",
+    "libselinux"};
 
 bool IsBackupName(std::string_view name) {
     for (std::string_view end : {"~", ".bak", ".orig", ".swp", ".swo", ".tmp"})
@@ -58,7 +59,8 @@ void CopyOrThrow(const fs::path& from, const fs::path& to) {
     fs::create_directories(to.parent_path(), error);
     if (!error) fs::copy_file(from, to, fs::copy_options::overwrite_existing, error);
     if (error)
-        throw EGamePackageError("cannot copy " + from.string() + " to " + to.string() + ": " + error.message());
+        throw EGamePackageError("cannot copy " + from.string() + " to " + to.string() + ": " +
+                                error.message());
 }
 
 // The game's files, the bundle in place of the plain script; the number of files copied and the author's
@@ -71,8 +73,8 @@ struct TGameFiles {
 TGameFiles CopyGameFiles(const fs::path& game, const fs::path& out, const std::string& programName) {
     TGameFiles files;
     std::error_code error;
-    for (auto it = fs::recursive_directory_iterator(game, error); !error && it != fs::recursive_directory_iterator();
-         it.increment(error)) {
+    for (auto it = fs::recursive_directory_iterator(game, error);
+         !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
         const fs::path relative = it->path().lexically_relative(game);
         const std::string name = Slashed(relative);
         if (it->is_directory()) {
@@ -124,7 +126,8 @@ bool IsAuthorsFile(std::string_view relativePath) {
     if (IsBackupName(lower) || lower.ends_with(".log") || lower == "log.txt") return true;
     if (lower == "thumbs.db" || lower == "desktop.ini") return true;
     // Saves: the profiles, and screenshots taken with the screenshot key.
-    if (lower == "zorvdata.cfg" || lower == "profile.txt" || lower == "profile2.txt" || lower == "profile3.txt")
+    if (lower == "zorvdata.cfg" || lower == "profile.txt" || lower == "profile2.txt" ||
+        lower == "profile3.txt")
         return true;
     return lower.starts_with("screenshot-") && lower.ends_with(".png");
 }
@@ -142,8 +145,7 @@ void WriteGamePackage(const TGamePackage& package) {
     const fs::path game = fs::absolute(package.GameFolder).lexically_normal();
     const fs::path out = fs::absolute(package.OutputFolder).lexically_normal();
     std::error_code error;
-    if (!fs::is_directory(game, error))
-        throw EGamePackageError(package.GameFolder + " is not a folder");
+    if (!fs::is_directory(game, error)) throw EGamePackageError(package.GameFolder + " is not a folder");
     if (!platform::FileExists(platform::ResolvePath((game / "data" / "AllLua.lua").string())) &&
         !platform::FileExists(platform::ResolvePath((game / "data" / "AllLua.luac").string())))
         throw EGamePackageError(package.GameFolder + " is not a game folder: it has no data/AllLua.lua or " +
@@ -179,8 +181,9 @@ void WriteGamePackage(const TGamePackage& package) {
                          "settings");
 
     CopyOrThrow(program, out / programName);
-    fs::permissions(out / programName, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                           fs::perms::others_read | fs::perms::others_exec,
+    fs::permissions(out / programName,
+                    fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                        fs::perms::others_read | fs::perms::others_exec,
                     error);
     size_t libraries = 0;
     for (const std::string& file : platform::LoadedLibraryFiles()) {
@@ -193,8 +196,8 @@ void WriteGamePackage(const TGamePackage& package) {
                      " libraries in lib/ that a desktop system does not have");
 
     const std::intptr_t runtime = BindScriptRuntime(package.LuaRuntime);
-    const std::string runtimeFile = runtime > 0 ? platform::SharedLibraryFile(reinterpret_cast<void*>(runtime))
-                                                : std::string();
+    const std::string runtimeFile =
+        runtime > 0 ? platform::SharedLibraryFile(reinterpret_cast<void*>(runtime)) : std::string();
     if (runtimeFile.empty())
         throw EGamePackageError("cannot find the Lua runtime " + ScriptRuntimeFileName + ": " +
                                 ScriptRuntimeLoadError());

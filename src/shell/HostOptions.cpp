@@ -100,8 +100,7 @@ THostOptions ReadHostOptions(const std::vector<std::string>& arguments) {
         else if (argument == "--package") {
             options.PackageGameFolder = value();
             options.PackageOutputFolder = value();
-        }
-        else if (argument.starts_with("--"))
+        } else if (argument.starts_with("--"))
             throw EHostOptionError("unknown option " + argument);
         else
             options.GameArguments.push_back(argument);

@@ -20,8 +20,8 @@
 #include "shell/App.h"
 #include "shell/CommandLine.h"
 #include "shell/ErrorReport.h"
-#include "shell/GamePackage.h"
 #include "shell/GameClock.h"
+#include "shell/GamePackage.h"
 #include "shell/HostOptions.h"
 #include "shell/MainForm.h"
 #include "shell/ModuleStartup.h"
@@ -56,8 +56,8 @@ std::string FromStartFolder(const std::string& path) {
         TGamePackage package;
         package.GameFolder = options.PackageGameFolder;
         package.OutputFolder = options.PackageOutputFolder;
-        package.LuaRuntime =
-            options.LuaRuntime.empty() ? EngineSetting("lua_runtime", ScriptRuntimeFileName) : options.LuaRuntime;
+        package.LuaRuntime = options.LuaRuntime.empty() ? EngineSetting("lua_runtime", ScriptRuntimeFileName)
+                                                        : options.LuaRuntime;
         package.Progress = [](const std::string& line) {
             std::printf("%s\n", line.c_str());
             std::fflush(stdout);

@@ -111,9 +111,9 @@ public:
     void ParseParametersFromConfig();
     void ParseParametersFromParamStr();
     int CreateAppDataFolder(lua_State* L);
-    // Sets ProgramFolder and SaveFolder for ProjectName, creating the save folder under the user's application
-    // data, and makes the per-game log there the default log file. Throws std::system_error when the folder
-    // cannot be created.
+    // Sets ProgramFolder and SaveFolder for ProjectName, creating the save folder under the user's
+    // application data, and makes the per-game log there the default log file. Throws std::system_error when
+    // the folder cannot be created.
     void SetUpSaveFolder();
     int GetCurrentLanguage(lua_State* L);
     int SetFormCaption(lua_State* L);

@@ -169,7 +169,7 @@ void TMainForm::ErrorGraphicsMode() {
     // Without a SetSystemResolution there never was a device: the script's fault, not the display's.
     if (!ResolutionSet)
         AuthorWarnings.WarnAt(ScriptHost && !ScriptHost->ChunkName().empty() ? ScriptHost->ChunkName()
-                                                                              : std::string("the script"),
+                                                                             : std::string("the script"),
                               "the script never set a resolution: call SetSystemResolution(width, height, "
                               "windowWidth, windowHeight) in A_Init");
     if (WindowHandle) {

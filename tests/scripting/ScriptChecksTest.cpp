@@ -13,10 +13,12 @@ TEST(ScriptChecks, NamesTheCallbackANameNarrowlyMisses) {
         const char* Nearest;
     };
     const Case cases[] = {
-        {"A_Keydown", "A_KeyDown"},     {"A_MouseWheel", "A_MouseWhell"}, {"a_update", "A_Update"},
-        {"A_Updat", "A_Update"},        {"G_Repause", "G_RePause"},       {"G_EndGam", "G_EndGame"},
-        {"A_KeyDown", ""},              {"A_MouseWhell", ""},             {"draw_board", ""},
-        {"A_Initialise", ""},           {"LoadLevel", ""},                {"B_Pause", "G_Pause"},
+        {"A_Keydown", "A_KeyDown"}, {"A_MouseWheel", "A_MouseWhell"},
+        {"a_update", "A_Update"},   {"A_Updat", "A_Update"},
+        {"G_Repause", "G_RePause"}, {"G_EndGam", "G_EndGame"},
+        {"A_KeyDown", ""},          {"A_MouseWhell", ""},
+        {"draw_board", ""},         {"A_Initialise", ""},
+        {"LoadLevel", ""},          {"B_Pause", "G_Pause"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(NearestCallback(c.Name), c.Nearest) << c.Name;
@@ -24,12 +26,8 @@ TEST(ScriptChecks, NamesTheCallbackANameNarrowlyMisses) {
 
 TEST(ScriptChecks, FindsMisspeltMarkersAndLoadTexturesWithoutASection) {
     const std::vector<std::string> lines{
-        "function A_Init()",
-        "  LoadTextures(\"sprites\")",
-        "end",
-        "--START Textures.lua",
-        "-- end textures.lua",
-        "-- a comment about textures",
+        "function A_Init()",       "  LoadTextures(\"sprites\")", "end",
+        "--START Textures.lua",    "-- end textures.lua",         "-- a comment about textures",
         "--  START Textures.lua ",
     };
     const std::vector<TScriptProblem> problems = CheckScriptText(lines);
@@ -47,7 +45,8 @@ TEST(ScriptChecks, AScriptWithItsSectionOrWithoutLoadTexturesIsFine) {
     EXPECT_TRUE(CheckScriptText({"LoadTextures(\"a\")", "-- START Textures.lua", "Textures = {", "}",
                                  "-- END Textures.lua"})
                     .empty());
-    EXPECT_TRUE(CheckScriptText({"DrawPicture(\"src\", \"a.png\")", "-- LoadTextures is not needed"}).empty());
+    EXPECT_TRUE(
+        CheckScriptText({"DrawPicture(\"src\", \"a.png\")", "-- LoadTextures is not needed"}).empty());
 }
 
 TEST(ScriptChecks, ReadsTheLineOfALuaMessage) {

@@ -65,6 +65,11 @@ TEST(HostOptions, UnknownOptionsAreRefusedAndDoubleDashEndsTheHostOptions) {
     EXPECT_EQ(options.GameArguments, (std::vector<std::string>{"--headless", "-w"}));
     EXPECT_EQ(ReadHostOptions({"--new", "dir"}).NewGameFolder, "dir");
     EXPECT_THROW(ReadHostOptions({"--new"}), EHostOptionError);
+    options = ReadHostOptions({"--package", "game", "out", "-w"});
+    EXPECT_EQ(options.PackageGameFolder, "game");
+    EXPECT_EQ(options.PackageOutputFolder, "out");
+    EXPECT_EQ(options.GameArguments, (std::vector<std::string>{"-w"}));
+    EXPECT_THROW(ReadHostOptions({"--package", "game"}), EHostOptionError);
 }
 
 TEST(HostOptions, HelpExplainsEveryOptionOfTheUsage) {
