@@ -57,7 +57,8 @@ void DiskWriter::Add(Job job) {
     }
     // A file replaced again before its earlier content reached the disk: the earlier content is no longer
     // anyone's, so only the newer one is waited for, in the earlier one's place.
-    auto earlier = std::find_if(Queue.begin(), Queue.end(), [&](const Job& queued) { return queued.Target == job.Target; });
+    auto earlier = std::find_if(Queue.begin(), Queue.end(),
+                                [&](const Job& queued) { return queued.Target == job.Target; });
     if (earlier != Queue.end()) {
         if (earlier->File >= 0) ::close(earlier->File);
         *earlier = std::move(job);

@@ -144,7 +144,8 @@ std::vector<std::string> ListFolder(std::string_view folder) {
 }
 
 std::string ReadWholeFileOrThrow(std::string_view path) {
-    if (std::optional<std::string> pending = ProcessSaveQueue().PendingBytes(path)) return std::move(*pending);
+    if (std::optional<std::string> pending = ProcessSaveQueue().PendingBytes(path))
+        return std::move(*pending);
     std::string resolved = ResolvePath(path);
     int fd = ::open(resolved.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) ThrowFileError("Cannot open the file", resolved);
