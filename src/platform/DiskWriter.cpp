@@ -1,4 +1,5 @@
 #include "platform/DiskWriter.h"
+#include "platform/ThreadPriority.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -85,6 +86,7 @@ void DiskWriter::SetFailureReport(std::function<void(const std::string&)> report
 }
 
 void DiskWriter::Run() {
+    LowerCurrentThreadPriority();
     for (;;) {
         std::vector<Job> batch;
         {

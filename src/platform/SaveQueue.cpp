@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "platform/DiskWriter.h"
+#include "platform/ThreadPriority.h"
 
 namespace platform {
 
@@ -380,6 +381,8 @@ void SaveQueue::WaitUntilWritten() {
 }
 
 void SaveQueue::Run() {
+    // Saves yield to the frame loop, which hands them over.
+    LowerCurrentThreadPriority();
     for (;;) {
         {
             std::unique_lock<std::mutex> lock(Mutex);
