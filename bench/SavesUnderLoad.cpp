@@ -6,10 +6,10 @@
 // ProfileSetWrittenInPlaceUnderLoad, writes the same four files as one set and waits until they are in place:
 // what a save cost the frame when the frame thread wrote the files itself. Compare their times per save.
 //
-// ProfileSaveEveryFrameOnASlowDisk saves every frame for 150 frames (a frame of 2 ms) while every fsync of the process takes
-// 200 ms longer (this program's own fsync stands in for the C library's); longest_ms is the longest a frame
-// waited on its save. ProfileSetWrittenInPlaceEveryFrameOnASlowDisk is the same with the set written and
-// waited for on the frame thread.
+// ProfileSaveEveryFrameOnASlowDisk saves every frame for 150 frames (a frame of 2 ms) while every fsync of
+// the process takes 200 ms longer (this program's own fsync stands in for the C library's); longest_ms is the
+// longest a frame waited on its save. ProfileSetWrittenInPlaceEveryFrameOnASlowDisk is the same with the set
+// written and waited for on the frame thread.
 
 #include <benchmark/benchmark.h>
 
@@ -45,7 +45,8 @@ std::atomic<int> SlowDiskMilliseconds{0};
 
 // Every fsync of this program, the save writer's included, takes SlowDiskMilliseconds longer.
 extern "C" int fsync(int fd) {
-    if (int delay = SlowDiskMilliseconds.load()) std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+    if (int delay = SlowDiskMilliseconds.load())
+        std::this_thread::sleep_for(std::chrono::milliseconds(delay));
     auto real = reinterpret_cast<int (*)(int)>(::dlsym(RTLD_NEXT, "fsync"));
     return real(fd);
 }
@@ -139,8 +140,7 @@ public:
 };
 
 // Runs the save once per iteration, timing only it, and reports the longest one.
-template <typename Save>
-void TimeSaves(benchmark::State& state, Save save, std::chrono::milliseconds frame) {
+template <typename Save> void TimeSaves(benchmark::State& state, Save save, std::chrono::milliseconds frame) {
     double longest = 0;
     for (auto _ : state) {
         auto start = Clock::now();
@@ -157,21 +157,24 @@ void TimeSaves(benchmark::State& state, Save save, std::chrono::milliseconds fra
 void ProfileSaveUnderLoad(benchmark::State& state) {
     TSaveBench bench;
     TMachineLoad load(bench.root / "load");
-    TimeSaves(state, [&] { bench.Run("save()"); }, std::chrono::milliseconds(0));
+    TimeSaves(
+        state, [&] { bench.Run("save()"); }, std::chrono::milliseconds(0));
 }
 BENCHMARK(ProfileSaveUnderLoad)->UseManualTime()->MinTime(3)->Unit(benchmark::kMicrosecond);
 
 void ProfileSetWrittenInPlaceUnderLoad(benchmark::State& state) {
     TSaveBench bench;
     TMachineLoad load(bench.root / "load");
-    TimeSaves(state, [&] { bench.WriteSetInPlace(); }, std::chrono::milliseconds(0));
+    TimeSaves(
+        state, [&] { bench.WriteSetInPlace(); }, std::chrono::milliseconds(0));
 }
 BENCHMARK(ProfileSetWrittenInPlaceUnderLoad)->UseManualTime()->MinTime(3)->Unit(benchmark::kMicrosecond);
 
 void ProfileSaveEveryFrameOnASlowDisk(benchmark::State& state) {
     TSaveBench bench;
     SlowDiskMilliseconds = 200;
-    TimeSaves(state, [&] { bench.Run("save()"); }, std::chrono::milliseconds(2));
+    TimeSaves(
+        state, [&] { bench.Run("save()"); }, std::chrono::milliseconds(2));
     SlowDiskMilliseconds = 0;
 }
 BENCHMARK(ProfileSaveEveryFrameOnASlowDisk)->UseManualTime()->Iterations(150)->Unit(benchmark::kMicrosecond);
@@ -179,7 +182,8 @@ BENCHMARK(ProfileSaveEveryFrameOnASlowDisk)->UseManualTime()->Iterations(150)->U
 void ProfileSetWrittenInPlaceEveryFrameOnASlowDisk(benchmark::State& state) {
     TSaveBench bench;
     SlowDiskMilliseconds = 200;
-    TimeSaves(state, [&] { bench.WriteSetInPlace(); }, std::chrono::milliseconds(2));
+    TimeSaves(
+        state, [&] { bench.WriteSetInPlace(); }, std::chrono::milliseconds(2));
     SlowDiskMilliseconds = 0;
 }
 BENCHMARK(ProfileSetWrittenInPlaceEveryFrameOnASlowDisk)

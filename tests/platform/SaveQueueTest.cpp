@@ -64,9 +64,8 @@ TEST_F(SaveQueueTest, BackgroundSaveIsReadBackBeforeItIsInPlace) {
     filehooks::BeforeRename = WaitWhileRenamesAreHeld;
     std::vector<platform::FileContent> files{{Path("Profile.txt"), "new"}, {Path("Profile2.txt"), "fresh"}};
     std::vector<std::string> failures;
-    platform::ReplaceFilesInBackground(files, [&](const platform::EFileError& error) {
-        failures.push_back(error.what());
-    });
+    platform::ReplaceFilesInBackground(
+        files, [&](const platform::EFileError& error) { failures.push_back(error.what()); });
     EXPECT_EQ(platform::ReadWholeFile(Path("Profile.txt")), "new");
     EXPECT_EQ(platform::ReadWholeFileOrThrow(Path("Profile.txt")), "new");
     EXPECT_TRUE(platform::FileExists(Path("Profile2.txt")));

@@ -1,4 +1,5 @@
 #include "platform/files/DiskWriterPosix.h"
+#include "platform/system/ThreadPriority.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -57,7 +58,8 @@ void DiskWriter::Add(Job job) {
     }
     // A file replaced again before its earlier content reached the disk: the earlier content is no longer
     // anyone's, so only the newer one is waited for, in the earlier one's place.
-    auto earlier = std::find_if(Queue.begin(), Queue.end(), [&](const Job& queued) { return queued.Target == job.Target; });
+    auto earlier = std::find_if(Queue.begin(), Queue.end(),
+                                [&](const Job& queued) { return queued.Target == job.Target; });
     if (earlier != Queue.end()) {
         if (earlier->File >= 0) ::close(earlier->File);
         *earlier = std::move(job);
@@ -84,6 +86,7 @@ void DiskWriter::SetFailureReport(std::function<void(const std::string&)> report
 }
 
 void DiskWriter::Run() {
+    LowerCurrentThreadPriority();
     for (;;) {
         std::vector<Job> batch;
         {

@@ -86,7 +86,8 @@ void ReplaceFilesAtomically(std::span<const FileContent> files);
 // on its thread. Until the files are in place, reading them gives the new content. A set handed over while
 // an earlier set of the same files still waits replaces that one's content, so saving again and again never
 // makes the caller wait for the disk.
-void ReplaceFilesInBackground(std::span<const FileContent> files, std::function<void(const EFileError&)> report);
+void ReplaceFilesInBackground(std::span<const FileContent> files,
+                              std::function<void(const EFileError&)> report);
 
 // Returns once every file handed over so far is in place and, its content and its name, on the disk. Every
 // way out of the program passes here.

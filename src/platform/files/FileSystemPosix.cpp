@@ -163,7 +163,8 @@ std::FILE* OpenFileStream(std::string_view path, const char* mode) {
 }
 
 std::string ReadWholeFileOrThrow(std::string_view path) {
-    if (std::optional<std::string> pending = ProcessSaveQueue().PendingBytes(path)) return std::move(*pending);
+    if (std::optional<std::string> pending = ProcessSaveQueue().PendingBytes(path))
+        return std::move(*pending);
     std::string resolved = ResolvePath(path);
     int fd = ::open(resolved.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) ThrowFileError("Cannot open the file", resolved);

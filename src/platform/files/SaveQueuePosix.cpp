@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "platform/files/DiskWriterPosix.h"
+#include "platform/system/ThreadPriority.h"
 
 namespace platform {
 
@@ -262,7 +263,8 @@ std::string WithTrailingSlash(std::string folder) {
 
 } // namespace
 
-SaveQueue::Set SaveQueue::Prepare(std::span<const FileContent> files, FailureReport report, bool waited) const {
+SaveQueue::Set SaveQueue::Prepare(std::span<const FileContent> files, FailureReport report,
+                                  bool waited) const {
     Set set;
     set.Report = std::move(report);
     set.Waited = waited;
@@ -334,7 +336,8 @@ void SaveQueue::Hand(std::span<const FileContent> files, FailureReport report) {
 
 void SaveQueue::Write(std::span<const FileContent> files) {
     auto failure = std::make_shared<std::optional<EFileError>>();
-    Set set = Prepare(files, [failure](const EFileError& error) { *failure = error; }, true);
+    Set set = Prepare(
+        files, [failure](const EFileError& error) { *failure = error; }, true);
     if (InForkedChild()) {
         WriteSet(set.Files, set.JournalFolder);
         return;
@@ -378,6 +381,8 @@ void SaveQueue::WaitUntilWritten() {
 }
 
 void SaveQueue::Run() {
+    // Saves yield to the frame loop, which hands them over.
+    LowerCurrentThreadPriority();
     for (;;) {
         {
             std::unique_lock<std::mutex> lock(Mutex);
