@@ -127,6 +127,16 @@ function A_Update(gameTime)
                 "angle", ((i + frames) % 360 + 0.5) * math.pi / 180)
   end
 end
+function A_Loading() end
+function A_MouseMove() end
+function A_MouseDown() end
+function A_MouseUp() end
+function A_MouseWhell() end
+function A_KeyDown() end
+function A_ChangeResolution() end
+function A_WOptions_OK_MouseUp_fromCode() end
+function G_Pause() end
+function G_RePause() end
 function G_EndGame()
   DataToFile("fps.txt", string.format("%.3f", (frames - 20) * 1000 / math.max(last - first, 1)))
 end
