@@ -2,7 +2,8 @@
 // atlas, at points that move across the picture, beside the plain rectangle test of the same points. Reports
 // the time per call of each and their ratio, held to at most 5: query_over_rect for a test of one texel
 // (radius 0), radius10_over_rect for the default radius of 10 (a square of 21 × 21 texels). The first
-// InsidePicture of the atlas is timed on its own (first_query_ms).
+// InsidePicture of the atlas is timed on its own (first_query_ms, held under 0.5), and with_first_over_rect
+// counts it in: 2,000 queries, the first among them, against 2,000 rectangle tests, held to at most 5.
 
 #include <benchmark/benchmark.h>
 
@@ -42,6 +43,7 @@ void BM_InsidePictureOverInsideRect(benchmark::State& state) {
     state.counters["query_us"] = query / Calls * 1e6;
     state.counters["rect_us"] = rect / Calls * 1e6;
     state.counters["query_over_rect"] = query / rect;
+    state.counters["with_first_over_rect"] = (first + query * (Calls - 1) / Calls) / rect;
     state.counters["radius10_us"] = wide / Calls * 1e6;
     state.counters["radius10_over_rect"] = wide / rect;
 }
