@@ -38,8 +38,8 @@ std::optional<std::string> NearestName(std::string_view name, const std::vector<
     std::optional<std::string> nearest;
     size_t best = allowed + 1;
     for (const std::string& candidate : candidates) {
-        const size_t apart = candidate.size() > name.size() ? candidate.size() - name.size()
-                                                            : name.size() - candidate.size();
+        const size_t apart =
+            candidate.size() > name.size() ? candidate.size() - name.size() : name.size() - candidate.size();
         if (apart >= best || candidate.size() > LongestCompared) continue;
         const size_t distance = EditDistance(name, candidate);
         if (distance < best) {

@@ -3,7 +3,6 @@
 #include "foundation/TextLines.h"
 #include "platform/files/FileSystem.h"
 
-
 namespace persist {
 
 std::string ReadDataFile(const std::string& path) {

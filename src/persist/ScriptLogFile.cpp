@@ -18,8 +18,8 @@ int TMainForm::WriteToLogFile(lua_State* L) {
     std::string text = script::ArgText(L, 1);
     script::DropArgs(L);
     if (ScriptLogFile.empty())
-        throw EInOutError("WriteToLogFile cannot write to the script's log file: InitLogFile has not named one "
-                          "yet");
+        throw EInOutError(
+            "WriteToLogFile cannot write to the script's log file: InitLogFile has not named one yet");
     if (!platform::FileExists(ScriptLogFile))
         throw platform::EFileError(ENOENT, "WriteToLogFile cannot append to \"" + ScriptLogFile + "\"");
     std::FILE* file = platform::OpenFileStream(ScriptLogFile, "ab");

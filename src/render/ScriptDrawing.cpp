@@ -166,8 +166,8 @@ void WarnOfMissingPicture(const TBrimSurfaceEngine3D& engine, const TPictureList
         if (std::optional<std::string> nearest = NearestName(name, names))
             author += " (did you mean \"" + *nearest + "\"?)";
     }
-    LogEngine->LogWarning("TBrimSurfaceEngine3D.Draw(" + std::string(name) + ",...) - Src Surface does not exists!",
-                          author);
+    LogEngine->LogWarning(
+        "TBrimSurfaceEngine3D.Draw(" + std::string(name) + ",...) - Src Surface does not exists!", author);
 }
 
 // An alpha of the scripts times the group alpha, rounded (halves to even), low 8 bits.

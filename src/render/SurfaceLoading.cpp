@@ -127,7 +127,8 @@ void TBrimSurfaceEngine3D::CreateSufaceFromTexture(const std::string& name, cons
             texture.FileBytes = platform::ReadWholeFile(splashPath).value_or("");
             texture.FromSplash = true;
         } else {
-            LogEngine->LogWarning("CreateSufaceFromTexture file data\\Textures\\" + textureFile + " not exists",
+            LogEngine->LogWarning("CreateSufaceFromTexture file data\\Textures\\" + textureFile +
+                                      " not exists",
                                   MissingAtlasWords(name, textureFile));
         }
         if (loadNow) {
@@ -208,11 +209,10 @@ bool TBrimSurfaceEngine3D::RecreateTexture(const TBrimSurface& surface) {
         if (!PreLoadInMemory && !texture.Loaded) CreateTextureFromFile(texture, path, FormatKeep);
     }
     if (!texture.Loaded) {
-        LogEngine->LogWarning("TBrimSurfaceEngine3D.Draw(" + surface.Name + ",...) - Texture not load! " +
-                                  texture.Name,
-                              "DrawPicture: the picture " + QuotedValue(surface.Name) +
-                                  " is not drawn: its atlas " + WithSlashes(TexturePath(texture.Name)) +
-                                  " could not be loaded");
+        LogEngine->LogWarning(
+            "TBrimSurfaceEngine3D.Draw(" + surface.Name + ",...) - Texture not load! " + texture.Name,
+            "DrawPicture: the picture " + QuotedValue(surface.Name) + " is not drawn: its atlas " +
+                WithSlashes(TexturePath(texture.Name)) + " could not be loaded");
         return false;
     }
     return true;

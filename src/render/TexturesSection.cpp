@@ -92,8 +92,8 @@ TPictureList ReadTexturesSection(const std::vector<std::string>& lines,
     size_t start = 0;
     while (start < lines.size() && lines[start] != StartLine)
         ++start;
-    const bool ended = std::find(lines.begin() + std::ptrdiff_t(std::min(start + 2, lines.size())), lines.end(),
-                                 EndLine) != lines.end();
+    const bool ended = std::find(lines.begin() + std::ptrdiff_t(std::min(start + 2, lines.size())),
+                                 lines.end(), EndLine) != lines.end();
     if (problems && start < lines.size() && !ended)
         problems->push_back({start, "the Textures section has no end line \"" + EndLine +
                                         "\": every later line of the script is read as part of it"});

@@ -132,7 +132,8 @@ private:
     // (of the file it came from), then the traceback. Each line is logged as it is added, the message's first
     // line as the error.
     std::string Report(const std::string& message, std::optional<int64_t> line,
-                       const std::vector<std::string>& notes, const std::vector<std::string>& traceback) const;
+                       const std::vector<std::string>& notes,
+                       const std::vector<std::string>& traceback) const;
     // The message with each place "[string "data/AllLua.lua"]:527:" of a line joined from a later file named
     // after that file and its line there: "[string "data/sounds/soundsID.lua"]:4:".
     std::string WithFilePlaces(const std::string& message) const;

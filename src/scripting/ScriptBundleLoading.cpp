@@ -91,7 +91,8 @@ TPictureList ReadPictures(const TScriptText& text) {
         pictures = ReadTexturesSection(text.Lines, &problems);
     } catch (const ETexturesLineError& error) {
         throw EConvertError(PlaceOfLine(text.Sources, int64_t(error.Line) + 1) + ": " + error.what() +
-                            " in this line of the Textures section:\r\n  " + QuotedValue(text.Lines[error.Line], 400));
+                            " in this line of the Textures section:\r\n  " +
+                            QuotedValue(text.Lines[error.Line], 400));
     }
     for (const TSectionProblem& problem : problems)
         AuthorWarnings.WarnAt(PlaceOfLine(text.Sources, int64_t(problem.Line) + 1), problem.Text);

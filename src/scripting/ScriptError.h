@@ -12,9 +12,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// An engine error raised inside a script's call of an engine function, reported as a script error is: its text
-// is the report (the engine error's text at the script line of the call, the lines around it, the traceback).
-// The engine error itself is kept, so that the report still names its kind.
+// An engine error raised inside a script's call of an engine function, reported as a script error is: its
+// text is the report (the engine error's text at the script line of the call, the lines around it, the
+// traceback). The engine error itself is kept, so that the report still names its kind.
 class EScriptCallError : public EScriptError {
 public:
     EScriptCallError(std::exception_ptr engineError, const std::string& report)

@@ -26,7 +26,8 @@ namespace {
 std::unique_ptr<char[]> MemoryForReport;
 constexpr size_t MemoryForReportSize = size_t(8) << 20;
 
-constexpr const char* OutOfMemoryText = "not enough memory: the game needs more memory than the system gives it";
+constexpr const char* OutOfMemoryText =
+    "not enough memory: the game needs more memory than the system gives it";
 
 // The class name without its namespaces: "EConvertError" for "EConvertError", "EFileError" for
 // "platform::EFileError".
@@ -108,7 +109,8 @@ void ReportLackOfMemory() {
     try {
         const std::string text = OutOfMemoryText;
         if (LogEngine) LogEngine->LogError("Application Error: Exception EOutOfMemory. " + text);
-        if (!platform::Headless()) platform::ShowErrorBox("Application Error", "Exception EOutOfMemory.\n" + text);
+        if (!platform::Headless())
+            platform::ShowErrorBox("Application Error", "Exception EOutOfMemory.\n" + text);
     } catch (const std::exception&) {
         // Standard error has had the report.
     }

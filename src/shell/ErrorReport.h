@@ -24,9 +24,9 @@ struct TErrorReport {
 // The kind and text of an error; an error of the runtime library gets a kind of the engine's own.
 TErrorReport DescribeError(std::exception_ptr error);
 
-// Writes the report on standard error ("Application Error: " and its text) and in the log, where every line is
-// a message of its own: "Application Error: Exception KIND. " with the text's first line as the error, then the
-// text's other lines unless they are there already.
+// Writes the report on standard error ("Application Error: " and its text) and in the log, where every line
+// is a message of its own: "Application Error: Exception KIND. " with the text's first line as the error,
+// then the text's other lines unless they are there already.
 void WriteErrorReport(const TErrorReport& report);
 
 // Sets memory aside at start-up for the report of an error that came from the lack of memory.

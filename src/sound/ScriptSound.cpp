@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "foundation/AuthorWarnings.h"
-#include "foundation/QuotedValue.h"
 #include "foundation/BrimLogEngine.h"
+#include "foundation/QuotedValue.h"
 #include "foundation/TextConversions.h"
 #include "platform/files/FileSystem.h"
 #include "platform/sound/Bass.h"

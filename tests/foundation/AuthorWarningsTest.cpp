@@ -58,7 +58,8 @@ TEST_F(AuthorWarningsTest, AfterTheLimitWarningsGoToTheLogOnlyAndAreCounted) {
                                                 "data/AllLua.lua:7: warning: no sound 52",
                                                 "data/AllLua.lua:7: warning: no sound 53"}));
     EXPECT_EQ(warnings.Count(), 55u);
-    EXPECT_EQ(warnings.Summary("/g/Log.txt"), "brim: 55 warnings (5 of them only in the log); the log is /g/Log.txt");
+    EXPECT_EQ(warnings.Summary("/g/Log.txt"),
+              "brim: 55 warnings (5 of them only in the log); the log is /g/Log.txt");
 }
 
 TEST_F(AuthorWarningsTest, TheAuthorsWordsStandForTheLogsAndLongLinesAreCut) {
@@ -68,8 +69,10 @@ TEST_F(AuthorWarningsTest, TheAuthorsWordsStandForTheLogsAndLongLinesAreCut) {
     warnings.Warn(std::string(5000, 'x'));
     ASSERT_EQ(printed.size(), 3u);
     EXPECT_EQ(printed[0], "data/AllLua.lua:7: warning: DrawPicture: there is no picture \"padle.png\"");
-    EXPECT_EQ(printed[1], "data/AllLua.lua:7: warning: CreateSufaceFromTexture file data\\Textures\\a.png not exists");
-    EXPECT_EQ(printed[2], "data/AllLua.lua:7: warning: " + std::string(300 - 28, 'x') + "... (cut from 5028 bytes)");
+    EXPECT_EQ(printed[1],
+              "data/AllLua.lua:7: warning: CreateSufaceFromTexture file data\\Textures\\a.png not exists");
+    EXPECT_EQ(printed[2],
+              "data/AllLua.lua:7: warning: " + std::string(300 - 28, 'x') + "... (cut from 5028 bytes)");
 }
 
 TEST_F(AuthorWarningsTest, TheRememberedLinesAreBounded) {

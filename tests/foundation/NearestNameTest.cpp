@@ -12,9 +12,9 @@ TEST(NearestName, FindsTheCloseSpellingOnly) {
         const char* name;
         std::optional<std::string> nearest;
     } cases[] = {
-        {"padle.png", "paddle.png"},      // a letter dropped
-        {"Paddle.PNG", "paddle.png"},     // letter case aside
-        {"blal.png", "ball.png"},         // neighbours swapped
+        {"padle.png", "paddle.png"},  // a letter dropped
+        {"Paddle.PNG", "paddle.png"}, // letter case aside
+        {"blal.png", "ball.png"},     // neighbours swapped
         {"brick_rd.png", "brick_red.png"},
         {"brick_blue.png", std::nullopt}, // too far
         {"gum.png", "gem.png"},

@@ -63,8 +63,9 @@ TEST_P(ScriptDataFilesTest, ScriptLogWithoutInitIsAnInputOutputError) {
         RaiseEngineError([&] { host->RunText("WriteToLogFile('early')"); });
         ADD_FAILURE() << "no error";
     } catch (const EInOutError& error) {
-        EXPECT_STREQ(error.what(),
-                     "WriteToLogFile cannot write to the script's log file: InitLogFile has not named one yet");
+        EXPECT_STREQ(
+            error.what(),
+            "WriteToLogFile cannot write to the script's log file: InitLogFile has not named one yet");
     }
 }
 

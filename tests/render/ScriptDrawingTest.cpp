@@ -190,16 +190,18 @@ TEST_P(ScriptDrawingTest, AMissingPictureIsLoggedAndToldToTheAuthorInPlainWords)
     size_t log = LogSize();
     Run("DrawPicture('src', 'pic.pgn') DrawPicture('src', 'later.png') DrawPicture('src', 'zzzzzz.png')");
     LogEngine->OnWarning = nullptr;
-    EXPECT_EQ(told, (std::vector<std::string>{
-                        "TBrimSurfaceEngine3D.Draw(pic.pgn,...) - Src Surface does not exists! | DrawPicture: "
-                        "there is no picture \"pic.pgn\" (did you mean \"pic.png\"?)",
-                        "TBrimSurfaceEngine3D.Draw(later.png,...) - Src Surface does not exists! | DrawPicture: "
-                        "the picture \"later.png\" is not loaded: LoadTextures(\"sprites\") loads the pictures of "
-                        "its atlas",
-                        "TBrimSurfaceEngine3D.Draw(zzzzzz.png,...) - Src Surface does not exists! | DrawPicture: "
-                        "there is no picture \"zzzzzz.png\""}));
-    EXPECT_NE(LogSince(log).find("Warning! TBrimSurfaceEngine3D.Draw(pic.pgn,...) - Src Surface does not exists!"),
-              std::string::npos);
+    EXPECT_EQ(told,
+              (std::vector<std::string>{
+                  "TBrimSurfaceEngine3D.Draw(pic.pgn,...) - Src Surface does not exists! | DrawPicture: "
+                  "there is no picture \"pic.pgn\" (did you mean \"pic.png\"?)",
+                  "TBrimSurfaceEngine3D.Draw(later.png,...) - Src Surface does not exists! | DrawPicture: "
+                  "the picture \"later.png\" is not loaded: LoadTextures(\"sprites\") loads the pictures of "
+                  "its atlas",
+                  "TBrimSurfaceEngine3D.Draw(zzzzzz.png,...) - Src Surface does not exists! | DrawPicture: "
+                  "there is no picture \"zzzzzz.png\""}));
+    EXPECT_NE(
+        LogSince(log).find("Warning! TBrimSurfaceEngine3D.Draw(pic.pgn,...) - Src Surface does not exists!"),
+        std::string::npos);
 }
 
 TEST_P(ScriptDrawingTest, ALineWithItsCornersOnlyIsOpaqueBlue) {

@@ -271,7 +271,8 @@ TEST_F(SpriteDrawingTest, EqualStatesAreDrawnWithOneCall) {
 }
 
 TEST_F(SpriteDrawingTest, UnknownPictureAndEmptyNameDrawNothing) {
-    // The unknown picture is told to the caller, which warns of it (DrawPicture); the empty name is no picture.
+    // The unknown picture is told to the caller, which warns of it (DrawPicture); the empty name is no
+    // picture.
     engine->Device->BeginFrame();
     EXPECT_TRUE(DrawPlain("", 0, 0));
     EXPECT_FALSE(DrawPlain("nothing.png", 0, 0));

@@ -135,8 +135,9 @@ TEST_P(MyLuaTest, ReportListsTheLinesAroundTheError) {
     std::string report = ReportOf(lines);
     EXPECT_NE(report.find("]:12: boom"), std::string::npos) << report;
     // The error, then the lines around it, then the traceback: in the report and in the log.
-    std::string context = "]:12: boom\r\n    [10]: x10 = 10\r\n    [11]: x11 = 11\r\n    [12]: error('boom')\r\n"
-                          "    [13]: x13 = 13\r\n    [14]: x14 = 14\r\n    [15]: x15 = 15\r\nTraceback:\r\n";
+    std::string context =
+        "]:12: boom\r\n    [10]: x10 = 10\r\n    [11]: x11 = 11\r\n    [12]: error('boom')\r\n"
+        "    [13]: x13 = 13\r\n    [14]: x14 = 14\r\n    [15]: x15 = 15\r\nTraceback:\r\n";
     EXPECT_NE(report.find(context), std::string::npos) << report;
     std::string log = LogSince(logSize);
     size_t error = log.find("]:12: boom");
@@ -282,19 +283,23 @@ TEST_P(MyLuaTest, EngineErrorInACallIsReportedAtTheScriptLineOfTheCall) {
             FAIL() << "no error";
         } catch (const EScriptCallError& error) {
             EXPECT_EQ(std::string(error.what()),
-                      "\r\ndata/AllLua.lua:2: " + name + ": 'soon' is not a valid integer value"
-                      "\r\n     [1]: function helper()\r\n     [2]: " +
-                          call + "\r\n     [3]: end\r\n     [4]: function A_Update() helper() end"
-                                 "\r\nTraceback of A_Update:" +
-                          (name == "Convert" ? "\r\n  [C]: in function 'Convert'"
-                                             : "\r\n  [C]: in a function of the engine\r\n  [C]: in function 'pcall'") +
+                      "\r\ndata/AllLua.lua:2: " + name +
+                          ": 'soon' is not a valid integer value"
+                          "\r\n     [1]: function helper()\r\n     [2]: " +
+                          call +
+                          "\r\n     [3]: end\r\n     [4]: function A_Update() helper() end"
+                          "\r\nTraceback of A_Update:" +
+                          (name == "Convert"
+                               ? "\r\n  [C]: in function 'Convert'"
+                               : "\r\n  [C]: in a function of the engine\r\n  [C]: in function 'pcall'") +
                           "\r\n  data/AllLua.lua:2: in function 'helper'"
                           "\r\n  data/AllLua.lua:4: in function 'A_Update'")
                 << call;
             EXPECT_THROW(std::rethrow_exception(error.EngineError), EConvertError);
         }
         std::string log = LogSince(logSize);
-        EXPECT_LT(log.find("data/AllLua.lua:2: " + name + ": 'soon'"), log.find("     [1]: function helper()"))
+        EXPECT_LT(log.find("data/AllLua.lua:2: " + name + ": 'soon'"),
+                  log.find("     [1]: function helper()"))
             << log;
         EXPECT_LT(log.find("     [4]: function A_Update"), log.find("Traceback of A_Update:")) << log;
         EXPECT_EQ(LuaApi.lua_gettop(host->State()), 0);

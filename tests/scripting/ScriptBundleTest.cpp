@@ -179,7 +179,8 @@ TEST_P(ScriptBundleLoadingTest, LoadLuasSetsUpTheSaveFolderAndLog) {
     EXPECT_EQ(ProjectName, "Other");
     EXPECT_EQ(LogEngine->FindLogFile("Game.log")->DetalizationMode, 1);
     EXPECT_EQ(LogEngine->DefaultLogFile->FileName, "Other.log");
-    EXPECT_THROW(RaiseEngineError([&] { RunScript("LoadLuas('a', 'b', 'DetalizationMode=high;')"); }), EConvertError);
+    EXPECT_THROW(RaiseEngineError([&] { RunScript("LoadLuas('a', 'b', 'DetalizationMode=high;')"); }),
+                 EConvertError);
 
     ::unsetenv("APPDATA");
     LogEngine->FindLogFile("Game.log")->DetalizationMode = 3;

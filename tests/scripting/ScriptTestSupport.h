@@ -47,8 +47,8 @@ inline void WriteText(const std::filesystem::path& path, const std::string& byte
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-// Runs the code and lets the engine error that a script call raised out of the script error that reports it at
-// the line of the call.
+// Runs the code and lets the engine error that a script call raised out of the script error that reports it
+// at the line of the call.
 template <class TCode> void RaiseEngineError(TCode&& code) {
     try {
         code();

@@ -77,8 +77,9 @@ TEST(TexturesSection, AMissingEndLineIsOneProblemAtTheStartLine) {
     EXPECT_EQ(list.size(), 1u);
     ASSERT_EQ(problems.size(), 2u);
     EXPECT_EQ(problems[0].Line, 1u);
-    EXPECT_EQ(problems[0].Text, "the Textures section has no end line \"-- END Textures.lua\": every later line "
-                                "of the script is read as part of it");
+    EXPECT_EQ(problems[0].Text,
+              "the Textures section has no end line \"-- END Textures.lua\": every later line "
+              "of the script is read as part of it");
     EXPECT_EQ(problems[1].Line, 4u);
     EXPECT_NE(problems[1].Text.find("skipped"), std::string::npos);
 }
