@@ -32,7 +32,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "platform/Image.h"
+#include "platform/gpu/Image.h"
 
 extern char** environ;
 

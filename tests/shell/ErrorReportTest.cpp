@@ -9,7 +9,7 @@
 
 #include "foundation/EngineErrors.h"
 #include "foundation/TextConversions.h"
-#include "platform/FileSystem.h"
+#include "platform/files/FileSystem.h"
 #include "scripting/ScriptError.h"
 #include "shell/ErrorReport.h"
 
