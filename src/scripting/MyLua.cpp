@@ -108,6 +108,7 @@ std::string TMyLua::TracebackLine(lua_State* L, const lua_Debug& stackLevel) con
 void TMyLua::CallbackFailed(const char* name, TCallbackFailure failure, int status, int top) {
     lua_State* L = State();
     const char* message = lua_tostring(L, -1);
+    std::string text = message ? message : "";
     LuaApi.lua_settop(L, top);
     // An error the game goes on after is still the author's to hear of; under --strict it ends the run.
     if (failure == TCallbackFailure::Ignored && !AuthorWarnings.Strict) {
@@ -119,7 +120,6 @@ void TMyLua::CallbackFailed(const char* name, TCallbackFailure failure, int stat
     }
     // The runtime found no memory for the script: nothing of the report may need more.
     if (status == LUA_ERRMEM) throw std::bad_alloc();
-    std::string text = message ? message : "";
     lua_getglobal(L, name);
     if (LuaApi.lua_type(L, -1) == LUA_TNIL) {
         FMissingNote =
