@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/BrimLogEngine.h"
+#include "foundation/Shutdown.h"
 #include "platform/Bass.h"
 #include "platform/DisplayModes.h"
 #include "platform/FileSystem.h"
@@ -73,6 +74,8 @@ void CD3DApplication::AdjustWindowStyle() {
 int32_t CD3DApplication::Create_(int32_t requestedWindowWidth, int32_t requestedWindowHeight) {
     // A web request's answer wakes the loop while it waits for events, so it is handled without frames too.
     platform::SetMainThreadWakeUp(platform::WakeWindowEvents);
+    // A termination signal ends the run as the player closing the window does, between two frames.
+    OfferGentleEnd(platform::WakeWindowEvents);
     // A load with progress shows its frames through the frame step; each is a frame of the fixed step too.
     LoadingFrameStep = [form = MainForm] {
         form->Draw();
@@ -128,6 +131,10 @@ int32_t CD3DApplication::RunMessageLoop() {
         Watcher = std::make_unique<TScriptWatch>(data);
     }
     while (!QuitPosted) {
+        if (GentleEndSignal() != 0) {
+            CloseSequence();
+            break;
+        }
         platform::RunPendingCompletions();
         if (std::optional<platform::WindowEvent> event = NextEvent()) {
             HandleWindowMessage(*event);
@@ -194,7 +201,8 @@ void CD3DApplication::CursorRequest() {
 }
 
 void CD3DApplication::CloseSequence() {
-    if (!MainForm->SurveyShown && platform::FileExists("survey.url")) {
+    // Ended by a signal, the game may be on its way out unattended: no web page opens.
+    if (!MainForm->SurveyShown && GentleEndSignal() == 0 && platform::FileExists("survey.url")) {
         MainForm->OpenUrlByString("survey.url");
         MainForm->SurveyShown = true;
     }
