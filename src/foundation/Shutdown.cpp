@@ -21,6 +21,10 @@ std::vector<std::function<void()>>& FinalSteps() {
 }
 
 std::atomic<bool> ShuttingDown{false};
+std::atomic<int> EndSignal{0};
+// Set once, before the signal-watching thread reads it.
+std::mutex GentleEndMutex;
+std::function<void()> WakeForGentleEnd;
 thread_local bool RunningShutDown = false;
 
 [[noreturn]] void FinishLogsAndExit(int exitCode) {
@@ -68,5 +72,29 @@ void ShutDown(int exitCode) {
 }
 
 void ShutDownOnTerminationSignals() {
-    platform::WatchTerminationSignals([](int signalNumber) { ShutDown(128 + signalNumber); });
+    platform::IgnoreBrokenPipes();
+    platform::WatchTerminationSignals([](int signalNumber) {
+        std::function<void()> wake;
+        {
+            std::lock_guard<std::mutex> lock(GentleEndMutex);
+            wake = WakeForGentleEnd;
+        }
+        int expected = 0;
+        if (!wake || !EndSignal.compare_exchange_strong(expected, signalNumber)) ShutDown(128 + signalNumber);
+        wake();
+        // The grace is counted on a thread of its own, so that a second signal still finds its watcher.
+        std::thread([] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(GentleEndGraceMs));
+            ShutDown(128 + EndSignal.load());
+        }).detach();
+    });
+}
+
+void OfferGentleEnd(std::function<void()> wakeMainThread) {
+    std::lock_guard<std::mutex> lock(GentleEndMutex);
+    WakeForGentleEnd = std::move(wakeMainThread);
+}
+
+int GentleEndSignal() {
+    return EndSignal.load();
 }

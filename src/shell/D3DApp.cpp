@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "foundation/BrimLogEngine.h"
+#include "foundation/Shutdown.h"
 #include "platform/files/FileSystem.h"
 #include "platform/sound/Bass.h"
 #include "platform/system/MainThreadCalls.h"
@@ -82,6 +83,8 @@ void CD3DApplication::AdjustWindowStyle() {
 int32_t CD3DApplication::Create_(int32_t requestedWindowWidth, int32_t requestedWindowHeight) {
     // A web request's answer wakes the loop while it waits for events, so it is handled without frames too.
     platform::SetMainThreadWakeUp(platform::WakeWindowEvents);
+    // A termination signal ends the run as the player closing the window does, between two frames.
+    OfferGentleEnd(platform::WakeWindowEvents);
     // A load with progress shows its frames through the frame step; each is a frame of the fixed step too.
     LoadingFrameStep = [form = MainForm] {
         form->Draw();
@@ -150,6 +153,10 @@ std::optional<platform::WindowEvent> CD3DApplication::NextEvent() {
 
 int32_t CD3DApplication::RunMessageLoop() {
     while (!QuitPosted) {
+        if (GentleEndSignal() != 0) {
+            CloseSequence();
+            break;
+        }
         if (!Watcher) {
             Turn();
             continue;
@@ -290,7 +297,8 @@ void CD3DApplication::CursorRequest() {
 }
 
 void CD3DApplication::CloseSequence() {
-    if (!MainForm->SurveyShown && platform::FileExists("survey.url")) {
+    // Ended by a signal, the game may be on its way out unattended: no web page opens.
+    if (!MainForm->SurveyShown && GentleEndSignal() == 0 && platform::FileExists("survey.url")) {
         MainForm->OpenUrlByString("survey.url");
         MainForm->SurveyShown = true;
     }

@@ -2,6 +2,7 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -9,9 +10,10 @@
 #include "foundation/BrimLogEngine.h"
 #include "foundation/EngineSettings.h"
 #include "foundation/Shutdown.h"
-#include "platform/system/OpenFileLimit.h"
+#include "platform/window/DisplayLoss.h"
 #include "platform/files/FileSystem.h"
 #include "platform/files/UserFolders.h"
+#include "platform/system/OpenFileLimit.h"
 #include "platform/system/ProgramArguments.h"
 #include "platform/window/GameWindow.h"
 #include "platform/window/InputReplay.h"
@@ -19,6 +21,7 @@
 #include "scripting/LuaLib.h"
 #include "shell/App.h"
 #include "shell/CommandLine.h"
+#include "shell/D3DApp.h"
 #include "shell/ErrorReport.h"
 #include "shell/GameClock.h"
 #include "shell/GamePackage.h"
@@ -135,17 +138,36 @@ void ReportAuthorWarnings(TMainForm& form, bool strict) {
     });
 }
 
-// The exit sequence of a run whose window has closed.
+// The exit sequence of a run whose window has closed, by the player or by a termination signal (which opens
+// no web page and ends with 128 + its number).
 [[noreturn]] void ExitSequence(std::unique_ptr<CD3DGame> game) {
     TMainForm& form = *game->MainForm;
     form.SaveGameBeforeGame();
-    if (platform::FileExists("Link.url")) form.OpenUrlByString("Link.url");
-    if (!form.SurveyShown && platform::FileExists("survey.url")) {
+    const int endSignal = GentleEndSignal();
+    if (endSignal == 0 && platform::FileExists("Link.url")) form.OpenUrlByString("Link.url");
+    if (endSignal == 0 && !form.SurveyShown && platform::FileExists("survey.url")) {
         form.OpenUrlByString("survey.url");
         form.SurveyShown = true;
     }
     game.reset();
-    ShutDown(0);
+    ShutDown(endSignal == 0 ? 0 : 128 + endSignal);
+}
+
+// A lost display ends the run through the error report, after the scripts' G_EndGame where the script host
+// exists, so a game that saves on its way out keeps the player's progress.
+void EndRunOnDisplayLoss() {
+    platform::OnDisplayLost([](bool again) {
+        // The report itself touched the lost display: it is written to the log already.
+        if (again) ShutDown(1);
+        if (ActiveApplication && ActiveApplication->MainForm->ScriptHost) {
+            try {
+                ActiveApplication->MainForm->SaveGameBeforeGame();
+            } catch (...) {
+                ReportFatalError(std::current_exception());
+            }
+        }
+        ReportFatalError(std::make_exception_ptr(std::runtime_error("The connection to the display was lost")));
+    });
 }
 
 } // namespace
@@ -178,6 +200,7 @@ int main(int argc, char** argv) {
                                     : options.LuaRuntime;
         if (!platform::StartVideo(platform::Headless()))
             throw std::runtime_error("No video driver can be started");
+        EndRunOnDisplayLoss();
 
         game = std::make_unique<CD3DGame>();
         TMainForm& form = *game->MainForm;

@@ -176,6 +176,7 @@ TEST_P(ShutdownBySignal, EndsTheRunThroughTheSamePath) {
 }
 
 INSTANTIATE_TEST_SUITE_P(NormalAndErrorExit, ShutdownWithExitCode, ::testing::Values(0, 1));
-INSTANTIATE_TEST_SUITE_P(TermAndInt, ShutdownBySignal, ::testing::Values(SIGTERM, SIGINT));
+INSTANTIATE_TEST_SUITE_P(TerminationSignals, ShutdownBySignal,
+                         ::testing::Values(SIGTERM, SIGINT, SIGHUP, SIGUSR1, SIGUSR2));
 
 } // namespace

@@ -28,6 +28,9 @@ void StartCurl() {
     std::call_once(started, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+// An answer growing past this size is given room for the whole answer limit.
+constexpr size_t LongAnswerBytes = 1u << 20;
+
 // curl adds these headers of its own unless told to leave them out; the request carries only its own.
 const char* const OmittedHeaders[] = {"Accept:", "Expect:"};
 
@@ -280,6 +283,11 @@ size_t THttpClient::AppendAnswer(char* data, size_t size, size_t count, void* cl
     self.FArrivedBytes += size * count;
     size_t room = self.FLimits.MaxAnswerBytes - std::min(self.FLimits.MaxAnswerBytes, self.FAnswer.size());
     size_t taken = std::min(room, size * count);
+    // A long answer gets room for the whole limit at once instead of doubling, so it never holds the old and
+    // the new buffer together: the system hands out the pages as they are written, and takes the whole block
+    // back when the answer is dropped.
+    if (self.FAnswer.size() + taken > self.FAnswer.capacity() && self.FAnswer.size() + taken > LongAnswerBytes)
+        self.FAnswer.reserve(self.FLimits.MaxAnswerBytes);
     self.FAnswer.append(data, taken);
     // Taking less than offered ends the transfer.
     self.FTooLong = taken < size * count;

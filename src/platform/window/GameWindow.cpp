@@ -111,7 +111,15 @@ void GameWindow::Activate() {
 }
 
 void GameWindow::SetTitle(const std::string& title) {
-    SDL_SetWindowTitle(Window, title.c_str());
+    // Cut before the first byte of the character past the limit; the bytes that continue a UTF-8 character
+    // are not counted.
+    size_t characters = 0;
+    size_t end = 0;
+    for (; end < title.size(); ++end) {
+        if ((static_cast<unsigned char>(title[end]) & 0xC0) == 0x80) continue;
+        if (characters++ == MaxTitleCharacters) break;
+    }
+    SDL_SetWindowTitle(Window, title.substr(0, end).c_str());
 }
 
 ScreenRect GameWindow::OuterRect() const {

@@ -56,7 +56,10 @@ public:
     void Hide();
     // Raises the window and gives it the keyboard focus.
     void Activate();
+    // The title, cut after MaxTitleCharacters characters: an X server refuses a title of many megabytes and
+    // ends the program's connection.
     void SetTitle(const std::string& title);
+    static constexpr size_t MaxTitleCharacters = 4096;
     ScreenRect OuterRect() const;
     ScreenRect ClientRect() const;
 
