@@ -271,6 +271,8 @@ TBrim& Brim() {
 void ReferenceFrames(benchmark::State& state, int sprites) {
     TReference& reference = Reference();
     Brim().Finish();
+    // The driver compiles its code for a new state at the first frame that uses it: not part of a frame's cost.
+    reference.Frame(sprites);
     reference.Finish();
     for (auto _ : state)
         reference.Frame(sprites);
@@ -282,6 +284,7 @@ void BrimFrames(benchmark::State& state, int sprites) {
     TBrim& brim = Brim();
     brim.SetSprites(sprites);
     Reference().Finish();
+    brim.Frame();
     brim.Finish();
     for (auto _ : state)
         brim.Frame();
