@@ -41,7 +41,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int Frames = 300;
-constexpr int SpriteFrames = 25;
+constexpr int SpriteFrames = 60;
 
 struct TRun {
     double Seconds = 0;
