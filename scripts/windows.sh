@@ -175,9 +175,10 @@ build_mpg123() {
     --enable-network=no
 }
 build_lame() {
-  # The export list names a function this version no longer has, which a Windows DLL cannot export.
+  # The export list names a function this version no longer has, which a Windows DLL cannot export; it also
+  # names the decoder's functions, so the decoder stays in.
   sed -i '/^lame_init_old$/d' include/libmp3lame.sym
-  autotools_package --disable-static --disable-frontend --disable-decoder --disable-gtktest
+  autotools_package --disable-static --disable-frontend --disable-gtktest
 }
 build_libsndfile() {
   # mpg123's Windows DLL exports only its 64-bit file offset names.
