@@ -163,8 +163,10 @@ build_libogg() { cmake_package . -DINSTALL_DOCS=OFF; }
 # The shared build's export list does not link with MinGW; libsndfile takes it in whole.
 build_libvorbis() { cmake_package . -DBUILD_SHARED_LIBS=OFF -DCMAKE_POSITION_INDEPENDENT_CODE=ON; }
 build_opus() {
-  # Its build fortifies the C library calls, whose checked forms MinGW keeps in libssp.
-  LIBS=-lssp autotools_package --disable-static --disable-doc --disable-extra-programs --disable-stack-protector
+  # Its build would fortify the C library calls, whose checked forms MinGW keeps in a static libssp only, and
+  # libtool then makes no DLL.
+  CPPFLAGS="$CPPFLAGS -D_FORTIFY_SOURCE=0" autotools_package --disable-static --disable-doc \
+    --disable-extra-programs --disable-stack-protector
 }
 build_flac() {
   cmake_package . -DBUILD_PROGRAMS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_DOCS=OFF -DINSTALL_MANPAGES=OFF \
