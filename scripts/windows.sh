@@ -162,7 +162,12 @@ build_libsdl2_ttf() {
 build_libogg() { cmake_package . -DINSTALL_DOCS=OFF; }
 # The shared build's export list does not link with MinGW; libsndfile takes it in whole.
 build_libvorbis() { cmake_package . -DBUILD_SHARED_LIBS=OFF -DCMAKE_POSITION_INDEPENDENT_CODE=ON; }
-build_opus() { autotools_package --disable-static --disable-doc --disable-extra-programs --disable-stack-protector; }
+build_opus() {
+  # Its build would fortify the C library calls, whose checked forms MinGW keeps in a static libssp only, and
+  # libtool then makes no DLL.
+  CPPFLAGS="$CPPFLAGS -D_FORTIFY_SOURCE=0" autotools_package --disable-static --disable-doc \
+    --disable-extra-programs --disable-stack-protector
+}
 build_flac() {
   cmake_package . -DBUILD_PROGRAMS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_DOCS=OFF -DINSTALL_MANPAGES=OFF \
     -DBUILD_CXXLIBS=OFF -DWITH_OGG=ON
@@ -172,9 +177,10 @@ build_mpg123() {
     --enable-network=no
 }
 build_lame() {
-  # The export list names a function this version no longer has, which a Windows DLL cannot export.
+  # The export list names a function this version no longer has, which a Windows DLL cannot export; it also
+  # names the decoder's functions, so the decoder stays in.
   sed -i '/^lame_init_old$/d' include/libmp3lame.sym
-  autotools_package --disable-static --disable-frontend --disable-decoder --disable-gtktest
+  autotools_package --disable-static --disable-frontend --disable-gtktest
 }
 build_libsndfile() {
   # mpg123's Windows DLL exports only its 64-bit file offset names.

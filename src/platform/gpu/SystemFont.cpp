@@ -43,7 +43,8 @@ const std::string& SystemFont::LastError() {
     return LastErrorText;
 }
 
-SystemFont::SystemFont(_TTF_Font* font, std::string file) : Font(font), File(std::move(file)) {}
+SystemFont::SystemFont(_TTF_Font* font, std::string file, std::vector<unsigned char> faceBytes)
+    : Font(font), File(std::move(file)), FaceBytes(std::move(faceBytes)) {}
 
 SystemFont::~SystemFont() {
     TTF_CloseFont(Font);
@@ -61,7 +62,11 @@ std::unique_ptr<SystemFont> SystemFont::Open(int lineHeight) {
         return nullptr;
     }
     int size = std::max(lineHeight, 1);
-    TTF_Font* font = TTF_OpenFontIndex(face->File.c_str(), size, face->Index);
+    TTF_Font* font =
+        face->Bytes.empty()
+            ? TTF_OpenFontIndex(face->File.c_str(), size, face->Index)
+            : TTF_OpenFontIndexRW(SDL_RWFromConstMem(face->Bytes.data(), int(face->Bytes.size())), 1, size,
+                                  face->Index);
     if (!font) {
         LastErrorText = "cannot open " + face->File + ": " + TTF_GetError();
         TTF_Quit();
@@ -71,7 +76,7 @@ std::unique_ptr<SystemFont> SystemFont::Open(int lineHeight) {
     while (size > 1 && TTF_FontHeight(font) > lineHeight)
         TTF_SetFontSize(font, --size);
     if (!face->Bold) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
-    return std::unique_ptr<SystemFont>(new SystemFont(font, face->File));
+    return std::unique_ptr<SystemFont>(new SystemFont(font, face->File, std::move(face->Bytes)));
 }
 
 int SystemFont::LineHeight() const {

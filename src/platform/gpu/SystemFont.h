@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct _TTF_Font;
 
@@ -36,10 +37,12 @@ public:
     std::optional<RgbaImage> Render(std::string_view utf8, int maxWidth, int maxHeight) const;
 
 private:
-    SystemFont(_TTF_Font* font, std::string file);
+    SystemFont(_TTF_Font* font, std::string file, std::vector<unsigned char> faceBytes);
 
     _TTF_Font* Font;
     std::string File;
+    // The face's bytes when it did not come from a file; SDL_ttf reads glyphs from them as long as it lives.
+    std::vector<unsigned char> FaceBytes;
 };
 
 } // namespace platform
