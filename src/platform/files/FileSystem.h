@@ -39,6 +39,9 @@ bool DirectoryExists(std::string_view path);
 // Entry names of a folder (no "." and ".."), in the order Windows lists them: compared without regard to
 // letter case, as upper case ("A", "a2", "b", "C", "_x"), whatever order the file system keeps.
 std::vector<std::string> ListFolder(std::string_view folder);
+// The order of ListFolder: names compared letter by letter in upper case; names that differ only in letter
+// case, which Windows cannot hold side by side, keep a fixed order by their bytes.
+bool WindowsNameLess(std::string_view a, std::string_view b);
 
 // A file or folder that could not be read, written or created. The text says what could not be done with
 // which file, then the system's reason: Cannot write the file "/x/GameParams.txt": No space left on device.

@@ -34,6 +34,13 @@ std::string AppDataFolder() {
     return KnownFolder(FOLDERID_RoamingAppData);
 }
 
+void ProvideAppDataVariable() {
+    if (GetEnvironmentVariableW(L"APPDATA", nullptr, 0) > 0) return;
+    const std::string folder = KnownFolder(FOLDERID_RoamingAppData);
+    // The C library keeps its own copy of the environment, which os.getenv reads.
+    if (!folder.empty()) _wputenv_s(L"APPDATA", Wide(folder).c_str());
+}
+
 std::string DocumentsFolder() {
     return KnownFolder(FOLDERID_Documents);
 }
