@@ -70,7 +70,7 @@ std::string ReadWholeFileOrThrow(std::string_view path);
 // The writing itself happens on the background writer's thread after what was handed to it before, and this
 // waits for it. On Windows the bytes are written through to the disk under a temporary name beside the
 // target, which is moved over it with write-through; a run killed before the move leaves that file to
-// RemoveStaleTemporaryFiles.
+// FinishInterruptedSaves.
 // Throws EFileError.
 void ReplaceFileAtomically(std::string_view path, std::string_view bytes);
 
@@ -88,7 +88,8 @@ void ReplaceFilesAtomically(std::span<const FileContent> files);
 // The same, but returns at once: the background writer replaces the files, and a failure goes to the report
 // on its thread. Until the files are in place, reading them gives the new content. A set handed over while
 // an earlier set of the same files still waits replaces that one's content, so saving again and again never
-// makes the caller wait for the disk.
+// makes the caller wait for the disk. On Windows the files are written through to the disk before it returns,
+// and a failure goes to the report on the caller's thread.
 void ReplaceFilesInBackground(std::span<const FileContent> files,
                               std::function<void(const EFileError&)> report);
 
