@@ -1,6 +1,24 @@
 #include "platform/files/FileSystem.h"
 
+#include <algorithm>
+
 namespace platform {
+
+namespace {
+
+char UpperAscii(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+} // namespace
+
+bool WindowsNameLess(std::string_view a, std::string_view b) {
+    auto upper = [](char c) { return static_cast<unsigned char>(UpperAscii(c)); };
+    auto less = [&](char x, char y) { return upper(x) < upper(y); };
+    if (std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), less)) return true;
+    if (std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end(), less)) return false;
+    return a < b;
+}
 
 std::filesystem::path PathFromUtf8(std::string_view utf8) {
     return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));

@@ -39,6 +39,9 @@ bool DirectoryExists(std::string_view path);
 // Entry names of a folder (no "." and ".."), in the order Windows lists them: compared without regard to
 // letter case, as upper case ("A", "a2", "b", "C", "_x"), whatever order the file system keeps.
 std::vector<std::string> ListFolder(std::string_view folder);
+// The order of ListFolder: names compared letter by letter in upper case; names that differ only in letter
+// case, which Windows cannot hold side by side, keep a fixed order by their bytes.
+bool WindowsNameLess(std::string_view a, std::string_view b);
 
 // A file or folder that could not be read, written or created. The text says what could not be done with
 // which file, then the system's reason: Cannot write the file "/x/GameParams.txt": No space left on device.
@@ -67,7 +70,7 @@ std::string ReadWholeFileOrThrow(std::string_view path);
 // The writing itself happens on the background writer's thread after what was handed to it before, and this
 // waits for it. On Windows the bytes are written through to the disk under a temporary name beside the
 // target, which is moved over it with write-through; a run killed before the move leaves that file to
-// RemoveStaleTemporaryFiles.
+// FinishInterruptedSaves.
 // Throws EFileError.
 void ReplaceFileAtomically(std::string_view path, std::string_view bytes);
 
@@ -85,7 +88,8 @@ void ReplaceFilesAtomically(std::span<const FileContent> files);
 // The same, but returns at once: the background writer replaces the files, and a failure goes to the report
 // on its thread. Until the files are in place, reading them gives the new content. A set handed over while
 // an earlier set of the same files still waits replaces that one's content, so saving again and again never
-// makes the caller wait for the disk.
+// makes the caller wait for the disk. On Windows the files are written through to the disk before it returns,
+// and a failure goes to the report on the caller's thread.
 void ReplaceFilesInBackground(std::span<const FileContent> files,
                               std::function<void(const EFileError&)> report);
 

@@ -43,20 +43,6 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
     });
 }
 
-char UpperAscii(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-// Windows lists names compared letter by letter in upper case ("A", "a2", "b", "C", "_x"); names that differ
-// only in letter case, which Windows cannot hold side by side, keep a fixed order by their bytes.
-bool WindowsNameLess(std::string_view a, std::string_view b) {
-    auto upper = [](char c) { return static_cast<unsigned char>(UpperAscii(c)); };
-    auto less = [&](char x, char y) { return upper(x) < upper(y); };
-    if (std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), less)) return true;
-    if (std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end(), less)) return false;
-    return a < b;
-}
-
 // The entry of the folder whose name equals the given one in any letter case; of several such entries the
 // first in listing order, so every run picks the same one.
 std::string FindEntryIgnoringCase(const std::string& folder, std::string_view name) {

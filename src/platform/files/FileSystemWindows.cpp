@@ -170,6 +170,8 @@ std::vector<std::string> ListFolder(std::string_view folder) {
         if (name != L"." && name != L"..") names.push_back(Narrow(name));
     } while (FindNextFileW(search, &entry));
     FindClose(search);
+    // NTFS keeps its own order and FAT none; the listing's order is the same on every file system.
+    std::sort(names.begin(), names.end(), WindowsNameLess);
     return names;
 }
 
@@ -226,6 +228,16 @@ void ReplaceFilesAtomically(std::span<const FileContent> files) {
         RenameIntoPlace(file);
 }
 
+void ReplaceFilesInBackground(std::span<const FileContent> files,
+                              std::function<void(const EFileError&)> report) {
+    // The replacement is written through before it returns, so the files read as their new content at once.
+    try {
+        ReplaceFilesAtomically(files);
+    } catch (const EFileError& error) {
+        if (report) report(error);
+    }
+}
+
 void WaitUntilWritesAreOnDisk() {
     // Every replacement waited for the disk before it returned.
 }
@@ -234,7 +246,7 @@ void ReportDiskWriteFailuresTo(std::function<void(const std::string&)>) {
     // No failure is found later: each one was thrown by the replacement that met it.
 }
 
-void RemoveStaleTemporaryFiles(std::string_view folder) {
+void FinishInterruptedSaves(std::string_view folder) {
     std::string resolved = WithTrailingSlash(ResolvePath(folder));
     for (const std::string& name : ListFolder(resolved)) {
         // A save going on holds its temporary file open without sharing deletion, so the deletion fails.

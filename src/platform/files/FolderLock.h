@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace platform {
@@ -7,7 +8,9 @@ namespace platform {
 // Holds a folder for this process alone until the lock is destroyed (for a save folder: until the process
 // ends), so that a second running copy of the program finds it taken. Nothing is written into the folder:
 // on Linux the lock is an flock of the folder itself, which the system drops when the process ends, however
-// it ends.
+// it ends. On Windows a folder handle cannot be held alone without refusing the listing of the folder and
+// the renames into it, so the lock is a named mutex of the session named after the folder's identity (its
+// volume and file index, the same whatever spelling names it), which the system drops with the process.
 class FolderLock {
 public:
     FolderLock() = default;
@@ -27,7 +30,8 @@ private:
     void Release();
 
     std::string Held;
-    int Descriptor = -1;
+    // The open folder on Linux, the mutex's handle on Windows; -1 when none is held.
+    std::intptr_t Descriptor = -1;
 };
 
 } // namespace platform

@@ -31,7 +31,7 @@ FolderLock::~FolderLock() {
 }
 
 void FolderLock::Release() {
-    if (Descriptor >= 0) ::close(Descriptor);
+    if (Descriptor >= 0) ::close(static_cast<int>(Descriptor));
     Descriptor = -1;
     Held.clear();
 }

@@ -34,6 +34,15 @@ std::string AppDataFolder() {
     return KnownFolder(FOLDERID_RoamingAppData);
 }
 
+void ProvideAppDataVariable() {
+    if (GetEnvironmentVariableW(L"APPDATA", nullptr, 0) > 0) return;
+    std::wstring folder = Wide(KnownFolder(FOLDERID_RoamingAppData));
+    // In the system's own spelling, with back slashes, as the variable holds it when Windows sets it.
+    std::replace(folder.begin(), folder.end(), L'/', L'\\');
+    // The C library keeps its own copy of the environment, which os.getenv reads; this sets both.
+    if (!folder.empty()) _wputenv_s(L"APPDATA", folder.c_str());
+}
+
 std::string DocumentsFolder() {
     return KnownFolder(FOLDERID_Documents);
 }
