@@ -13,8 +13,9 @@ namespace {
 std::function<void(int)> Watcher;
 
 // Windows runs the handler on a thread of its own. Ctrl+C and Ctrl+Break read as SIGINT; closing the console
-// window, logging off and shutting down as SIGTERM. The watcher ends the process, so the handler never
-// returns for them (a return after a close event would end the process before the shut-down work is done).
+// window, logging off and shutting down as SIGTERM. For those three Windows ends the process as soon as the
+// handler returns, so the handler waits there while the watcher's shut-down (which ends the process itself,
+// within its grace time) does its work.
 BOOL WINAPI OnConsoleEvent(DWORD event) {
     switch (event) {
     case CTRL_C_EVENT:
@@ -25,6 +26,7 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
     case CTRL_LOGOFF_EVENT:
     case CTRL_SHUTDOWN_EVENT:
         Watcher(SIGTERM);
+        Sleep(INFINITE);
         return TRUE;
     default:
         return FALSE;
@@ -38,5 +40,8 @@ void WatchTerminationSignals(std::function<void(int signalNumber)> onSignal) {
     if (!SetConsoleCtrlHandler(&OnConsoleEvent, TRUE))
         throw std::runtime_error("cannot watch the console's termination events");
 }
+
+// Windows has no signal for a write to a closed pipe: the write fails with an error and the program goes on.
+void IgnoreBrokenPipes() {}
 
 } // namespace platform
