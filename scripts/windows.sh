@@ -159,7 +159,11 @@ build_libsdl2_image() {
 build_libsdl2_ttf() {
   cmake_package . -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF
 }
-build_libogg() { cmake_package . -DINSTALL_DOCS=OFF; }
+build_libogg() {
+  cmake_package . -DINSTALL_DOCS=OFF
+  # Its export list names the DLL ogg.dll, which is the name the libraries linked with it load.
+  mv "$prefix/bin/libogg.dll" "$prefix/bin/ogg.dll"
+}
 # The shared build's export list does not link with MinGW; libsndfile takes it in whole.
 build_libvorbis() { cmake_package . -DBUILD_SHARED_LIBS=OFF -DCMAKE_POSITION_INDEPENDENT_CODE=ON; }
 build_opus() {
