@@ -39,7 +39,7 @@ fi
 
 tools=(
   "g++-mingw-w64-$compiler-posix" libz-mingw-w64-dev wine64 xvfb xauth
-  meson ninja-build cmake pkg-config dpkg-dev autoconf automake libtool make python3 zip
+  meson ninja-build cmake pkg-config dpkg-dev autoconf automake libtool make python3 zip libstb-dev
 )
 
 # apt-get source needs the source entries of the system's own Debian suites.
@@ -159,7 +159,11 @@ build_libsdl2_image() {
 build_libsdl2_ttf() {
   cmake_package . -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF
 }
-build_libogg() { cmake_package . -DINSTALL_DOCS=OFF; }
+build_libogg() {
+  cmake_package . -DINSTALL_DOCS=OFF
+  # Its export list names the DLL ogg.dll, which is the name the libraries linked with it load.
+  mv "$prefix/bin/libogg.dll" "$prefix/bin/ogg.dll"
+}
 # The shared build's export list does not link with MinGW; libsndfile takes it in whole.
 build_libvorbis() { cmake_package . -DBUILD_SHARED_LIBS=OFF -DCMAKE_POSITION_INDEPENDENT_CODE=ON; }
 build_opus() {
@@ -293,10 +297,18 @@ cpu_now() {
   cpu_total=$(tail -n 1 "$cache/times.txt" | tr 'ms' '  ' | awk '{ print $1 * 60 + $2 + $3 * 60 + $4 }')
 }
 
+# stb's picture resizer is one header, compiled into the program: Debian's own serves both builds.
+provide_stb() {
+  mkdir -p "$prefix/include/stb"
+  cp /usr/include/stb/stb_image_resize.h "$prefix/include/stb/"
+  cp /usr/share/doc/libstb-dev/copyright "$cache/licences/stb.txt"
+}
+
 deps_started=$(date +%s)
 cpu_now
 deps_cpu_started=$cpu_total
 provide_zlib
+provide_stb
 # SDL2 first: it is what the platform layer is compiled against.
 for package in libsdl2 lua5.1 libpng1.6 libjpeg-turbo freetype libsdl2-image libsdl2-ttf libogg libvorbis opus \
   flac mpg123 lame libsndfile curl libepoxy libmd; do
