@@ -422,14 +422,20 @@ TEST_F(BrimUrlConnectTest, WaitingRequestsStartInOrderAsRunningOnesEnd) {
     EXPECT_EQ(std::vector<std::string>(seen.begin(), seen.begin() + 5),
               (std::vector<std::string>{"end slow 0", "start waiting 0", "start waiting 1", "start waiting 2",
                                         "end slow 1"}));
-    // Each answer reaches its own function, in the order the requests ended.
+    // Each answer reaches its own function: the waiting ones right after the first to end, the other running
+    // ones after them (200 ms apart, which a loaded machine may turn round).
     std::vector<TDelivery> expected{{"onSlow0", "slow 0"},
                                     {"onWaiting0", "waiting 0"},
                                     {"onWaiting1", "waiting 1"},
                                     {"onWaiting2", "waiting 2"}};
+    ASSERT_EQ(delivered.size(), expected.size() + MaxRunningRequests - 1);
+    EXPECT_EQ(std::vector<TDelivery>(delivered.begin(), delivered.begin() + 4), expected);
+    std::vector<TDelivery> later(delivered.begin() + 4, delivered.end());
+    std::sort(later.begin(), later.end());
+    std::vector<TDelivery> expectedLater;
     for (size_t i = 1; i < MaxRunningRequests; ++i)
-        expected.emplace_back("onSlow" + std::to_string(i), "slow " + std::to_string(i));
-    EXPECT_EQ(delivered, expected);
+        expectedLater.emplace_back("onSlow" + std::to_string(i), "slow " + std::to_string(i));
+    EXPECT_EQ(later, expectedLater);
 }
 
 TEST_F(BrimUrlConnectTest, SeveralRequestsAtOnceEachReachTheirOwnFunction) {
