@@ -212,10 +212,10 @@ void CD3DApplication::StoppedTurn() {
 }
 
 void CD3DApplication::StopAtError(std::exception_ptr error) {
+    std::fprintf(stderr, "brim: the game stopped at an error; it starts again when its files change:\n");
+    std::fflush(stderr);
     const TErrorReport report = DescribeError(error);
     WriteErrorReport(report);
-    std::fprintf(stderr, "brim: the game stopped at an error; it starts again when its files change\n");
-    std::fflush(stderr);
     StopReport.clear();
     StopReport.push_back("The game stopped at an error; it starts again when its files change.");
     std::string text = report.Text();

@@ -178,6 +178,7 @@ end
 function G_EndGame() end
 LUA
 )
+complete_callbacks "$game"
 run_game "$game" --fixed-step 10 --frames 9
 expect_rc 0
 [ "$(wc -c < "$game/stderr.txt")" -lt 12000 ] || fail "standard error holds $(wc -c < "$game/stderr.txt") bytes"
@@ -202,6 +203,7 @@ function A_Update() DrawPicture("src", "padle.png") end
 function G_EndGame() end
 LUA
 )
+complete_callbacks "$game"
 mkdir -p "$game/data/Textures" "$game/data/sounds"
 solid_png "$game/data/Textures/sprites.png" 8 8 ff0000
 printf 'sounds = {\n  "ping.wav",\n}\n' > "$game/data/sounds/soundsID.lua"
