@@ -29,4 +29,17 @@ std::string Utf8FromPath(const std::filesystem::path& path) {
     return std::string(text.begin(), text.end());
 }
 
+std::optional<std::string> ReadWholeFile(std::string_view path) {
+    try {
+        return ReadWholeFileOrThrow(path);
+    } catch (const std::system_error&) {
+        return std::nullopt;
+    }
+}
+
+void ReplaceFileAtomically(std::string_view path, std::string_view bytes) {
+    FileContent file{std::string(path), std::string(bytes)};
+    ReplaceFilesAtomically(std::span<const FileContent>(&file, 1));
+}
+
 } // namespace platform

@@ -180,19 +180,6 @@ std::string ReadWholeFileOrThrow(std::string_view path) {
     return bytes;
 }
 
-std::optional<std::string> ReadWholeFile(std::string_view path) {
-    try {
-        return ReadWholeFileOrThrow(path);
-    } catch (const std::system_error&) {
-        return std::nullopt;
-    }
-}
-
-void ReplaceFileAtomically(std::string_view path, std::string_view bytes) {
-    FileContent file{std::string(path), std::string(bytes)};
-    ReplaceFilesAtomically(std::span<const FileContent>(&file, 1));
-}
-
 void ReplaceFilesAtomically(std::span<const FileContent> files) {
     ProcessSaveQueue().Write(files);
 }

@@ -11,25 +11,6 @@
 
 namespace platform {
 
-FolderLock::FolderLock(FolderLock&& other) noexcept
-    : Held(std::move(other.Held)), Descriptor(std::exchange(other.Descriptor, -1)) {
-    other.Held.clear();
-}
-
-FolderLock& FolderLock::operator=(FolderLock&& other) noexcept {
-    if (this != &other) {
-        Release();
-        Held = std::move(other.Held);
-        other.Held.clear();
-        Descriptor = std::exchange(other.Descriptor, -1);
-    }
-    return *this;
-}
-
-FolderLock::~FolderLock() {
-    Release();
-}
-
 void FolderLock::Release() {
     if (Descriptor >= 0) ::close(static_cast<int>(Descriptor));
     Descriptor = -1;

@@ -41,25 +41,6 @@ std::wstring MutexName(const std::string& folder) {
 
 } // namespace
 
-FolderLock::FolderLock(FolderLock&& other) noexcept
-    : Held(std::move(other.Held)), Descriptor(std::exchange(other.Descriptor, -1)) {
-    other.Held.clear();
-}
-
-FolderLock& FolderLock::operator=(FolderLock&& other) noexcept {
-    if (this != &other) {
-        Release();
-        Held = std::move(other.Held);
-        other.Held.clear();
-        Descriptor = std::exchange(other.Descriptor, -1);
-    }
-    return *this;
-}
-
-FolderLock::~FolderLock() {
-    Release();
-}
-
 void FolderLock::Release() {
     if (Descriptor != -1) CloseHandle(reinterpret_cast<HANDLE>(Descriptor));
     Descriptor = -1;
