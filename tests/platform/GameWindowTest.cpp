@@ -22,7 +22,9 @@ std::string Repeated(const std::string& piece, size_t count) {
 TEST(GameWindowTest, TheTitleIsCutAfterItsLastAllowedCharacter) {
     ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
-    auto window = platform::GameWindow::Create("start", 64, 48);
+    // Never destroyed, as the other device tests' window: the driver does not free all of a window's memory
+    // when the window is destroyed.
+    static platform::GameWindow* const window = platform::GameWindow::Create("start", 64, 48).release();
     ASSERT_TRUE(window);
     constexpr size_t Most = platform::GameWindow::MaxTitleCharacters;
     const std::pair<std::string, std::string> cases[] = {
