@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test:
 # the unit tests in a sanitizer build (build-asan/), the end-to-end tests against build/brim, and a short run of
-# every fuzz target (build-fuzz/, scripts/fuzz.sh).
+# every fuzz target (build-fuzz/, scripts/fuzz.sh), then the Windows programs under Wine (scripts/windows.sh,
+# tests/wine/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -24,4 +25,7 @@ ctest --test-dir build-asan -L unit --output-on-failure --timeout 300 -j "$jobs"
 # Every parser of outside input under libFuzzer for 20 s (about 3.5 minutes in all): the inputs of crashes
 # fixed earlier are among the seeds, so one that comes back fails here.
 scripts/fuzz.sh all 20 || status=1
+# The 64-bit Windows programs, cross-built (the libraries are built from Debian's sources once, into a cache
+# outside the tree), run under Wine beside the Linux program.
+{ scripts/windows.sh x64 && tests/wine/run.sh build/brim build-windows-x64/dist/brim.exe; } || status=1
 exit $status

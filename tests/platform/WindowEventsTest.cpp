@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "platform/window/GameWindow.h"
+#include "platform/window/MessageBox.h"
 #include "platform/window/Pointer.h"
 
 namespace {
@@ -208,6 +209,37 @@ TEST_F(WindowEventsTest, PointerEventsOutsideTheClientAreaAreDropped) {
     EXPECT_EQ(seen[2].Message, WindowMessage::MouseMove);
     EXPECT_EQ(seen[2].X, 319);
     EXPECT_EQ(seen[2].Y, 199);
+}
+
+// A headless run's window can lie under the pointer of a virtual display: what that pointer does never reaches
+// the game, while the replayed pointer still does.
+TEST_F(WindowEventsTest, HeadlessTakesOnlyTheReplayedPointer) {
+    platform::SetHeadless(true);
+    platform::WindowEvents headless(SDL_GetWindowID(Window));
+    platform::SetHeadless(false);
+    SDL_Event systemEvents[3]{};
+    systemEvents[0].type = SDL_MOUSEMOTION;
+    systemEvents[0].motion.windowID = SDL_GetWindowID(Window);
+    systemEvents[0].motion.x = 10;
+    systemEvents[1].type = SDL_MOUSEBUTTONDOWN;
+    systemEvents[1].button.windowID = SDL_GetWindowID(Window);
+    systemEvents[1].button.button = SDL_BUTTON_LEFT;
+    systemEvents[2].type = SDL_MOUSEWHEEL;
+    systemEvents[2].wheel.windowID = SDL_GetWindowID(Window);
+    systemEvents[2].wheel.y = 1;
+    for (SDL_Event& event : systemEvents)
+        SDL_PushEvent(&event);
+    for (const platform::ReplayEvent& event : platform::ParseInputReplay("0 move 7 8\n0 down 7 8\n0 wheel 1"))
+        headless.Inject(event);
+    std::vector<WindowMessage> seen;
+    while (std::optional<WindowEvent> event = headless.Poll()) {
+        seen.push_back(event->Message);
+        if (event->Message == WindowMessage::MouseMove) {
+            EXPECT_EQ(event->X, 7);
+        }
+    }
+    EXPECT_EQ(seen, (std::vector<WindowMessage>{WindowMessage::MouseMove, WindowMessage::ButtonDown,
+                                                WindowMessage::Wheel}));
 }
 
 TEST_F(WindowEventsTest, WindowStateEvents) {

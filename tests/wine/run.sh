@@ -22,6 +22,10 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     "$wine" wineboot -i >/dev/null 2>&1
 fi
 
+# A check ended before its clean-up can leave another user's folder as the roaming folder: every run starts
+# from the Wine user's own.
+bash -c 'source "$1/support.bash" "$2" "$3" && set_roaming_folder' - "$here" "$linux_brim" "$windows_brim"
+
 status=0
 for check in "$here"/*.sh; do
     [ "$check" = "$here/run.sh" ] && continue

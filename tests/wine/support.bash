@@ -1,6 +1,7 @@
 # Shared by the checks of the Windows program under Wine (sourced, not a check itself). Arguments: the Linux
-# program (build/brim) and the Windows program (build-windows-x64/brim.exe). Each check runs the same small games
-# through both and compares what a player would see: pixels, files, the answer of a local server, sound.
+# program (build/brim) and the Windows program with its DLLs beside it (build-windows-x64/dist/brim.exe). Each
+# check runs the same small games through both and compares what a player would see: pixels, files, the answer
+# of a local server, sound.
 # The Wine prefix (WINEPREFIX) and the X server (DISPLAY) are set up by tests/wine/run.sh.
 source "$(dirname "${BASH_SOURCE[0]}")/../e2e/support.bash" "$1"
 WINDOWS_BRIM=$(realpath "$2")

@@ -6,10 +6,14 @@
 #include <cstring>
 
 #include "platform/window/KeyCodes.h"
+#include "platform/window/MessageBox.h"
 
 namespace platform {
 
 namespace {
+
+// The pointer that replayed events come from, told apart from the system's.
+constexpr Uint32 ReplayPointer = 0x5250;
 
 WindowEvent Message(WindowMessage message) {
     WindowEvent event;
@@ -81,6 +85,12 @@ int32_t WheelWord(int32_t notches, bool left, bool right, bool middle, bool shif
         (left ? 1u : 0u) | (right ? 2u : 0u) | (shift ? 4u : 0u) | (ctrl ? 8u : 0u) | (middle ? 16u : 0u);
     const uint32_t delta = static_cast<uint16_t>(static_cast<int16_t>(notches * 120));
     return static_cast<int32_t>(delta << 16 | state);
+}
+
+WindowEvents::WindowEvents(uint32_t windowId) : WindowId(windowId), SystemPointer(!Headless()) {}
+
+bool WindowEvents::FromPlayer(uint32_t mouse) const {
+    return SystemPointer || mouse == ReplayPointer;
 }
 
 std::optional<WindowEvent> WindowEvents::Poll() {
@@ -175,7 +185,8 @@ void WindowEvents::Translate(const void* sdlEvent) {
             Pending.push_back(CharacterEvent(unit));
         return;
     case SDL_MOUSEMOTION: {
-        if (event.motion.windowID != WindowId || !InsideClientArea(WindowId, event.motion.x, event.motion.y))
+        if (event.motion.windowID != WindowId || !FromPlayer(event.motion.which) ||
+            !InsideClientArea(WindowId, event.motion.x, event.motion.y))
             return;
         WindowEvent message = Message(WindowMessage::MouseMove);
         message.X = Low16(event.motion.x);
@@ -185,7 +196,7 @@ void WindowEvents::Translate(const void* sdlEvent) {
     }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
-        if (event.button.windowID != WindowId) return;
+        if (event.button.windowID != WindowId || !FromPlayer(event.button.which)) return;
         std::optional<MouseButton> button = ButtonOf(event.button.button);
         if (!button) return;
         const bool down = event.type == SDL_MOUSEBUTTONDOWN;
@@ -201,7 +212,7 @@ void WindowEvents::Translate(const void* sdlEvent) {
         return;
     }
     case SDL_MOUSEWHEEL: {
-        if (event.wheel.windowID != WindowId || event.wheel.y == 0) return;
+        if (event.wheel.windowID != WindowId || !FromPlayer(event.wheel.which) || event.wheel.y == 0) return;
         const int32_t notches =
             event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
         WindowEvent message = Message(WindowMessage::Wheel);
@@ -243,6 +254,7 @@ void WindowEvents::Inject(const ReplayEvent& replay) {
     auto buttonEvent = [&](bool down) {
         event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
         event.button.windowID = WindowId;
+        event.button.which = ReplayPointer;
         event.button.button = replay.Button == ReplayButton::Left    ? SDL_BUTTON_LEFT
                               : replay.Button == ReplayButton::Right ? SDL_BUTTON_RIGHT
                                                                      : SDL_BUTTON_MIDDLE;
@@ -256,6 +268,7 @@ void WindowEvents::Inject(const ReplayEvent& replay) {
     case ReplayKind::Move:
         event.type = SDL_MOUSEMOTION;
         event.motion.windowID = WindowId;
+        event.motion.which = ReplayPointer;
         event.motion.x = replay.X;
         event.motion.y = replay.Y;
         Push(event);
@@ -290,6 +303,7 @@ void WindowEvents::Inject(const ReplayEvent& replay) {
     case ReplayKind::Wheel:
         event.type = SDL_MOUSEWHEEL;
         event.wheel.windowID = WindowId;
+        event.wheel.which = ReplayPointer;
         event.wheel.y = replay.Notches;
         event.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
         Push(event);

@@ -50,7 +50,9 @@ int32_t WheelWord(int32_t notches, bool left, bool right, bool middle, bool shif
 
 class WindowEvents {
 public:
-    explicit WindowEvents(uint32_t windowId) : WindowId(windowId) {}
+    // In a headless run the system's pointer is not a player's: only replayed pointer events reach the game,
+    // as on a display with no pointer at all (a window on a test's virtual display lies under its pointer).
+    explicit WindowEvents(uint32_t windowId);
 
     // The next event if one is waiting.
     std::optional<WindowEvent> Poll();
@@ -65,8 +67,11 @@ public:
 
 private:
     void Translate(const void* sdlEvent);
+    // Whether a pointer event from this mouse reaches the game.
+    bool FromPlayer(uint32_t mouse) const;
 
     uint32_t WindowId;
+    bool SystemPointer;
     std::deque<WindowEvent> Pending;
     bool LeftHeld = false, RightHeld = false, MiddleHeld = false;
     bool ShiftHeld = false, CtrlHeld = false, AltHeld = false;
