@@ -11,57 +11,19 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
-#include <stdexcept>
-#include <string>
-
-#include <unistd.h>
-
-#include "foundation/BrimLogEngine.h"
-#include "platform/files/FileSystem.h"
-#include "scripting/Lua.h"
-#include "scripting/LuaLib.h"
-#include "shell/MainForm.h"
-
-namespace fs = std::filesystem;
+#include "SaveBenchGame.h"
 
 namespace {
 
 constexpr int SavesPerBurst = 10;
 
-// A main form with its save folder set up in a fresh folder, published to a script host on Lua 5.1.
-class TSaveBench {
-public:
-    TSaveBench() : root(fs::temp_directory_path() / ("brim-bench-saves-" + std::to_string(::getpid()))) {
-        fs::remove_all(root);
-        fs::create_directories(root / "game");
-        if (!LogEngine) StartLogEngine((root / "game").string() + "/");
-        ::setenv("APPDATA", (root / "appdata").c_str(), 1);
-        platform::SetProgramFolder((root / "game").string());
-        fs::current_path(root / "game");
-        form.AppDir = (root / "game").string();
-        if (BindScriptRuntime("liblua5.1.so.0") <= 0) throw std::runtime_error("cannot bind Lua 5.1");
-        host = std::make_unique<TLua>(false);
-        host->PublishObjectMethods(form);
+// The game with a small profile and a burst of saves to call.
+struct TSaveBench : TSaveBenchGame {
+    TSaveBench() : TSaveBenchGame("saves") {
         Run("CreateAppDataFolder('SaveBench')");
         Run("SetProfileToCode('Name=Ann;1Level=1;1Score=1200;2Level=3;3Level=5;')");
         Run("function burst(n) for i = 1, n do SetProfileParam('1Level=' .. i) end end");
     }
-    ~TSaveBench() {
-        host.reset();
-        fs::current_path(fs::temp_directory_path());
-        fs::remove_all(root);
-    }
-
-    void Run(const std::string& text) {
-        if (host->RunText(text) != 0) throw std::runtime_error(lua_tostring(host->State(), -1));
-    }
-
-    fs::path root;
-    TMainForm form;
-    std::unique_ptr<TLua> host;
 };
 
 void ProfileParamBurst(benchmark::State& state) {

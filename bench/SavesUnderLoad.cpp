@@ -29,6 +29,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "SaveBenchGame.h"
 #include "foundation/BrimLogEngine.h"
 #include "platform/files/FileSystem.h"
 #include "scripting/Lua.h"
@@ -95,21 +96,9 @@ private:
     std::vector<std::thread> threads;
 };
 
-// A main form with its save folder in a fresh folder, published to a script host on Lua 5.1, and a profile
-// of a few kilobytes per file.
-class TSaveBench {
-public:
-    TSaveBench() : root(fs::temp_directory_path() / ("brim-bench-load-" + std::to_string(::getpid()))) {
-        fs::remove_all(root);
-        fs::create_directories(root / "game");
-        if (!LogEngine) StartLogEngine((root / "game").string() + "/");
-        ::setenv("APPDATA", (root / "appdata").c_str(), 1);
-        platform::SetProgramFolder((root / "game").string());
-        fs::current_path(root / "game");
-        form.AppDir = (root / "game").string();
-        if (BindScriptRuntime("liblua5.1.so.0") <= 0) throw std::runtime_error("cannot bind Lua 5.1");
-        host = std::make_unique<TLua>(false);
-        host->PublishObjectMethods(form);
+// The game with a profile of a few kilobytes per file, and the four files of that profile as one set.
+struct TSaveBench : TSaveBenchGame {
+    TSaveBench() : TSaveBenchGame("load") {
         Run("CreateAppDataFolder('LoadBench')");
         Run("local p = '' for s = 0, 3 do p = p .. s .. 'Notes=' .. string.rep('n', 3000) .. ';' end "
             "SetProfileToCode(p) level = 0 "
@@ -120,22 +109,10 @@ public:
             set.push_back({path, platform::ReadWholeFile(path).value_or("")});
         }
     }
-    ~TSaveBench() {
-        platform::WaitUntilWritesAreOnDisk();
-        host.reset();
-        fs::current_path(fs::temp_directory_path());
-        fs::remove_all(root);
-    }
 
-    void Run(const std::string& text) {
-        if (host->RunText(text) != 0) throw std::runtime_error(lua_tostring(host->State(), -1));
-    }
     // The same four files written as one set, waiting until they are in place.
     void WriteSetInPlace() { platform::ReplaceFilesAtomically(set); }
 
-    fs::path root;
-    TMainForm form;
-    std::unique_ptr<TLua> host;
     std::vector<platform::FileContent> set;
 };
 
